@@ -1,0 +1,48 @@
+# Framework configuration shared by every target that compiles JUCE modules.
+set(PULSANE_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_JACK=0
+    JUCE_ALSA=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# Debian's framework package always uses the system's zlib, libpng and libjpeg.
+pkg_check_modules(PULSANE_SYSTEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+
+# Compiles the given JUCE modules into a static library once and exports their
+# include paths and definitions (not their sources) to whoever links it.
+function(pulsane_add_juce_static_library target)
+  cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
+  target_link_libraries(${target}
+    PRIVATE ${ARG_MODULES}
+    PUBLIC juce::juce_recommended_config_flags PkgConfig::PULSANE_SYSTEM_IMAGE_LIBS)
+  target_compile_definitions(${target}
+    PUBLIC ${PULSANE_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
+    INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_include_directories(${target}
+    INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# Warnings for our own sources only (the framework's sources are compiled with
+# the framework's own settings inside the static libraries).
+function(pulsane_warnings target)
+  target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-c++98-compat-extra-semi)
+  endif()
+endfunction()

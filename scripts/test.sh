@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds the release tree and runs
+# its unit, host and window tests, then the sanitizer trees (ASan+UBSan with
+# the fuzz corpora, TSan). Benchmarks are not tests: see README.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+start=$(date +%s)
+
+echo "== release build"
+scripts/build.sh release
+echo "== release tests (unit, host, window)"
+scripts/with_display.sh ctest --test-dir build/release --output-on-failure -j "$(nproc)" --timeout 600
+
+echo "== ASan+UBSan build"
+scripts/build.sh asan
+echo "== ASan+UBSan tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900
+
+echo "== TSan build"
+scripts/build.sh tsan
+echo "== TSan tests"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  scripts/with_display.sh ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" --timeout 900
+
+echo "== all tests passed in $(( $(date +%s) - start )) s"
