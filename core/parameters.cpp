@@ -17,8 +17,7 @@ void addPluginParameters(juce::AudioProcessorValueTreeState& parameters)
                                                                {20.0f, 80.0f}, 50.0f, ParameterUnit::Percent,
                                                                ParameterMapping::Linear));
     parameters.createAndAddParameter(createContinuousParameter(0, kParameter_EnvelopeShape, "Envelope Shape",
-                                                               {-100.0f, 100.0f}, 0.0f,
-                                                               ParameterUnit::BipolarPercent,
+                                                               {-100.0f, 100.0f}, 0.0f, ParameterUnit::BipolarPercent,
                                                                ParameterMapping::Linear));
     parameters.createAndAddParameter(createContinuousParameter(0, kParameter_EnvelopeLag, "Envelope Lag",
                                                                {1.0f, 300.0f}, 5.0f, ParameterUnit::Millisecond,

@@ -36,8 +36,7 @@ const TUID kCompatibilityClassID =
     INLINE_UID(0xABCDEF01, 0xC0DEF00D, JucePlugin_ManufacturerCode, JucePlugin_PluginCode);
 
 // A tiny reference-counted base for the two objects below.
-template <typename Interface>
-class RefCounted : public Interface
+template <typename Interface> class RefCounted : public Interface
 {
 public:
     uint32 PLUGIN_API addRef() override { return ++references; }
@@ -194,8 +193,7 @@ public:
 private:
     int32 innerCount() { return inner->countClasses(); }
 
-    template <typename T>
-    tresult give(T* self, void** object)
+    template <typename T> tresult give(T* self, void** object)
     {
         addRef();
         *object = self;

@@ -72,18 +72,17 @@ TEST_P(BusLayouts, OnlyThreePairsAreAccepted)
     EXPECT_EQ(processor.checkBusesLayoutSupported(layout(c.in, c.out)), c.supported) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BusLayouts,
-    testing::Values(LayoutCase{"mono-mono", Set::mono(), Set::mono(), true},
-                    LayoutCase{"mono-stereo", Set::mono(), Set::stereo(), true},
-                    LayoutCase{"stereo-stereo", Set::stereo(), Set::stereo(), true},
-                    LayoutCase{"stereo-mono", Set::stereo(), Set::mono(), false},
-                    LayoutCase{"5.1-5.1", Set::create5point1(), Set::create5point1(), false},
-                    LayoutCase{"stereo-5.1", Set::stereo(), Set::create5point1(), false},
-                    LayoutCase{"disabled-stereo", Set::disabled(), Set::stereo(), false},
-                    LayoutCase{"stereo-disabled", Set::stereo(), Set::disabled(), false},
-                    LayoutCase{"disabled-disabled", Set::disabled(), Set::disabled(), false},
-                    LayoutCase{"quad-quad", Set::quadraphonic(), Set::quadraphonic(), false}));
+INSTANTIATE_TEST_SUITE_P(Table, BusLayouts,
+                         testing::Values(LayoutCase{"mono-mono", Set::mono(), Set::mono(), true},
+                                         LayoutCase{"mono-stereo", Set::mono(), Set::stereo(), true},
+                                         LayoutCase{"stereo-stereo", Set::stereo(), Set::stereo(), true},
+                                         LayoutCase{"stereo-mono", Set::stereo(), Set::mono(), false},
+                                         LayoutCase{"5.1-5.1", Set::create5point1(), Set::create5point1(), false},
+                                         LayoutCase{"stereo-5.1", Set::stereo(), Set::create5point1(), false},
+                                         LayoutCase{"disabled-stereo", Set::disabled(), Set::stereo(), false},
+                                         LayoutCase{"stereo-disabled", Set::stereo(), Set::disabled(), false},
+                                         LayoutCase{"disabled-disabled", Set::disabled(), Set::disabled(), false},
+                                         LayoutCase{"quad-quad", Set::quadraphonic(), Set::quadraphonic(), false}));
 
 TEST(BusLayoutsEdge, EmptyBusListsCountAsDisabledAndNeverAssert)
 {
@@ -194,24 +193,23 @@ TEST_P(ValueFromText, IsClampedAndFinite)
     EXPECT_NEAR(parameter->convertFrom0to1(normalised), c.plain, 1e-3f) << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ValueFromText,
-    testing::Values(TextCase{&morlane::kParameter_SequencerSwing, "25 %", 25},
-                    TextCase{&morlane::kParameter_SequencerSwing, "", 20},
-                    TextCase{&morlane::kParameter_SequencerSwing, "abc", 20},
-                    TextCase{&morlane::kParameter_SequencerSwing, "1e999", 80},
-                    TextCase{&morlane::kParameter_SequencerSwing, "nan", 20},
-                    TextCase{&morlane::kParameter_SequencerSwing, "-0", 20},
-                    TextCase{&morlane::kParameter_EnvelopeShape, "-0", 0},
-                    TextCase{&morlane::kParameter_EnvelopeShape, "-1e999", -100},
-                    TextCase{&morlane::kParameter_EnvelopeLag, "nan", 1},
-                    TextCase{&morlane::kParameter_EnvelopeLag, "120 ms", 120},
-                    TextCase{&morlane::kParameter_EnvelopeDepth, "1e999", 200},
-                    TextCase{&morlane::kParameter_PatternNumber, "12", 8},
-                    TextCase{&morlane::kParameter_PatternNumber, "abc", 1},
-                    TextCase{&morlane::kParameter_SequencerRateN, "12", 12},
-                    TextCase{&morlane::kParameter_SequencerRateD, "", 1},
-                    TextCase{&morlane::kParameter_SequencerRateD, "-0", 1}));
+INSTANTIATE_TEST_SUITE_P(Table, ValueFromText,
+                         testing::Values(TextCase{&morlane::kParameter_SequencerSwing, "25 %", 25},
+                                         TextCase{&morlane::kParameter_SequencerSwing, "", 20},
+                                         TextCase{&morlane::kParameter_SequencerSwing, "abc", 20},
+                                         TextCase{&morlane::kParameter_SequencerSwing, "1e999", 80},
+                                         TextCase{&morlane::kParameter_SequencerSwing, "nan", 20},
+                                         TextCase{&morlane::kParameter_SequencerSwing, "-0", 20},
+                                         TextCase{&morlane::kParameter_EnvelopeShape, "-0", 0},
+                                         TextCase{&morlane::kParameter_EnvelopeShape, "-1e999", -100},
+                                         TextCase{&morlane::kParameter_EnvelopeLag, "nan", 1},
+                                         TextCase{&morlane::kParameter_EnvelopeLag, "120 ms", 120},
+                                         TextCase{&morlane::kParameter_EnvelopeDepth, "1e999", 200},
+                                         TextCase{&morlane::kParameter_PatternNumber, "12", 8},
+                                         TextCase{&morlane::kParameter_PatternNumber, "abc", 1},
+                                         TextCase{&morlane::kParameter_SequencerRateN, "12", 12},
+                                         TextCase{&morlane::kParameter_SequencerRateD, "", 1},
+                                         TextCase{&morlane::kParameter_SequencerRateD, "-0", 1}));
 
 TEST(Parameters, IntegerTextsAreWholeNumbers)
 {

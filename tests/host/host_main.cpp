@@ -9,10 +9,8 @@ namespace host
 {
 juce::File& bundleUnderTest()
 {
-    static juce::File bundle = juce::File(PULSANE_BUILT_VST3_MODULE)
-                                   .getParentDirectory()
-                                   .getParentDirectory()
-                                   .getParentDirectory();
+    static juce::File bundle =
+        juce::File(PULSANE_BUILT_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
     return bundle;
 }
 } // namespace host

@@ -42,13 +42,12 @@ int printBundleReport(const juce::File& bundle)
         }
         Steinberg::PFactoryInfo info;
         module.factory()->getFactoryInfo(&info);
-        std::cout << "Factory: vendor \"" << info.vendor << "\", url \"" << info.url << "\", e-mail \""
-                  << info.email << "\", flags " << info.flags << "\n";
+        std::cout << "Factory: vendor \"" << info.vendor << "\", url \"" << info.url << "\", e-mail \"" << info.email
+                  << "\", flags " << info.flags << "\n";
         for (const auto& c : module.classes())
             std::cout << "Class " << c.classID << ": \"" << c.category << "\" \"" << c.name << "\" sub \""
-                      << c.subCategories << "\" vendor \"" << c.vendor << "\" version \"" << c.version
-                      << "\" sdk \"" << c.sdkVersion << "\" flags " << c.classFlags << " cardinality "
-                      << c.cardinality << "\n";
+                      << c.subCategories << "\" vendor \"" << c.vendor << "\" version \"" << c.version << "\" sdk \""
+                      << c.sdkVersion << "\" flags " << c.classFlags << " cardinality " << c.cardinality << "\n";
     }
 
     bundleUnderTest() = bundle;
@@ -63,8 +62,8 @@ int printBundleReport(const juce::File& bundle)
               << description.version << ", category \"" << description.category << "\"\n";
     std::cout << "Tail " << instance->getTailLengthSeconds() << " s, latency " << instance->getLatencySamples()
               << " samples, MIDI in " << (instance->acceptsMidi() ? "yes" : "no") << ", MIDI out "
-              << (instance->producesMidi() ? "yes" : "no") << ", programs " << instance->getNumPrograms()
-              << ", editor " << (instance->hasEditor() ? "yes" : "no") << "\n";
+              << (instance->producesMidi() ? "yes" : "no") << ", programs " << instance->getNumPrograms() << ", editor "
+              << (instance->hasEditor() ? "yes" : "no") << "\n";
     std::cout << "Buses: " << layoutName(instance->getBusesLayout().getMainInputChannelSet()) << " in, "
               << layoutName(instance->getBusesLayout().getMainOutputChannelSet()) << " out\n";
     std::cout << "Parameters:\n";

@@ -56,10 +56,8 @@ std::unique_ptr<juce::AudioParameterFloat> createContinuousParameter(int version
     juce::NormalisableRange<float> normalisableRange(range.getStart(), range.getEnd(), curves.map, curves.unmap);
 
     const auto formatter = continuousFormatterFor(unit);
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withLabel("")
-                          .withStringFromValueFunction([formatter](float value, int maximumLength)
-                                                       { return formatter(value, maximumLength); });
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel("").withStringFromValueFunction(
+        [formatter](float value, int maximumLength) { return formatter(value, maximumLength); });
 
     return std::make_unique<juce::AudioParameterFloat>(juce::ParameterID(parameterID, versionHint), name,
                                                        normalisableRange, defaultValue, attributes);
