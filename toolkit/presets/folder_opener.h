@@ -29,6 +29,8 @@ public:
     bool showPresetFolder(const juce::File& presetPath);
     bool openFolder(const juce::File& folder);
 
+    void setLauncherCommand(juce::StringArray launcherCommand) { launcher = std::move(launcherCommand); }
+
 private:
     juce::StringArray launcher;
     // The last launch, kept so that its exit is collected.
