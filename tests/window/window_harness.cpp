@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace window_test
@@ -85,7 +86,8 @@ namespace
 void xdotool(juce::StringArray arguments)
 {
     arguments.insert(0, "xdotool");
-    runProgram(arguments);
+    if (!runProgram(arguments))
+        std::fprintf(stderr, "failed: %s\n", arguments.joinIntoString(" ").toRawUTF8());
 }
 } // namespace
 
@@ -141,6 +143,22 @@ void Pointer::typeText(const juce::String& text)
 void Pointer::key(const juce::String& keys)
 {
     xdotool({"key", keys});
+}
+
+juce::Array<unsigned long> findWindowsNamed(const juce::String& name)
+{
+    juce::String output;
+    runProgram({"xdotool", "search", "--name", "^" + name + "$"}, 15000, &output);
+    juce::Array<unsigned long> windows;
+    for (const auto& line : juce::StringArray::fromLines(output))
+        if (line.trim().isNotEmpty())
+            windows.add(static_cast<unsigned long>(line.trim().getLargeIntValue()));
+    return windows;
+}
+
+void focusWindow(unsigned long windowId)
+{
+    xdotool({"windowfocus", "--sync", juce::String(windowId)});
 }
 
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs)

@@ -83,6 +83,11 @@ private:
     unsigned long window;
 };
 
+// The X windows whose title is exactly the name (a dialog, for example).
+juce::Array<unsigned long> findWindowsNamed(const juce::String& name);
+// Gives the window the keyboard focus, as a window manager does on a click.
+void focusWindow(unsigned long windowId);
+
 // The X window's current contents, as the X server shows them (ImageMagick import).
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs = {});
 
