@@ -14,24 +14,19 @@ const juce::String kEditorScaleKey{"EditorScale"};
 constexpr int kTimerIntervalMs = 16;
 } // namespace
 
-Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID)
+Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeState& state,
+                                               const juce::String& parameterID)
     : slider(state, parameterID), valueLabel(state, parameterID)
 {
 }
 
 Morlane_Editor::Morlane_Editor(MorlaneTemplateAudioProcessor& owner, Morlane_EditorInfo& info)
-    : processor(owner),
-      parameters(owner.parameters),
-      preferenceManager(owner.preferenceManager),
-      editorInfo(info),
+    : processor(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
       presetController(*this, owner.presetManager, info.width),
       canvas(owner.parameters, kParameter_PatternNumber, kParameter_SequencerRateD),
-      patternSelector(owner.parameters, &owner.sequencerData),
-      menu(owner.parameters, kParameter_PatternNumber),
-      ratioSelector(owner.parameters),
-      swing(owner.parameters, kParameter_SequencerSwing),
-      shape(owner.parameters, kParameter_EnvelopeShape),
-      lag(owner.parameters, kParameter_EnvelopeLag),
+      patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
+      ratioSelector(owner.parameters), swing(owner.parameters, kParameter_SequencerSwing),
+      shape(owner.parameters, kParameter_EnvelopeShape), lag(owner.parameters, kParameter_EnvelopeLag),
       depth(owner.parameters, kParameter_EnvelopeDepth)
 {
     layOut();
@@ -140,11 +135,11 @@ void Morlane_Editor::placeGroup(ParameterGroup& group, int x, int y, const juce:
 void Morlane_Editor::buttonClicked(juce::Button* button)
 {
     if (button == &scaleDownButton)
-        editorInfo.scale = juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale,
-                                        editorInfo.scale - editorInfo.scaleStep);
+        editorInfo.scale =
+            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale - editorInfo.scaleStep);
     else if (button == &scaleUpButton)
-        editorInfo.scale = juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale,
-                                        editorInfo.scale + editorInfo.scaleStep);
+        editorInfo.scale =
+            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale + editorInfo.scaleStep);
     else
         return;
 

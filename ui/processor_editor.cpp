@@ -13,17 +13,15 @@ float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& 
     // The store reads stored text that is not a finite number ("nan", "inf") as
     // 0, which would open the smallest window; such text gives the default.
     if (auto* settings = preferences.properties.getUserSettings(); settings != nullptr && settings->isValidFile())
-        if (const auto text = settings->getValue("EditorScale"); text.isNotEmpty() && !std::isfinite(text.getDoubleValue()))
+        if (const auto text = settings->getValue("EditorScale");
+            text.isNotEmpty() && !std::isfinite(text.getDoubleValue()))
             stored = std::numeric_limits<double>::quiet_NaN();
     return sanitiseEditorScale(stored, limits.minimumScale, limits.maximumScale);
 }
 } // namespace morlane
 
 MorlaneTemplateAudioProcessorEditor::MorlaneTemplateAudioProcessorEditor(MorlaneTemplateAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner),
-      audioProcessor(owner),
-      editorInfo{this},
-      content(owner, editorInfo)
+    : juce::AudioProcessorEditor(owner), audioProcessor(owner), editorInfo{this}, content(owner, editorInfo)
 {
     content.setBounds(0, 0, editorInfo.width, editorInfo.height);
     addAndMakeVisible(content);

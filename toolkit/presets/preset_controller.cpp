@@ -30,8 +30,10 @@ PresetController::PresetController(juce::Component& parent, PresetManager& manag
         Morlane_ShapeButton& button;
         int x, glyph;
     };
-    const Placement placements[] = {
-        {previousButton, width - 111, 2}, {nextButton, width - 86, 3}, {browseButton, width - 61, 5}, {saveButton, width - 34, 4}};
+    const Placement placements[] = {{previousButton, width - 111, 2},
+                                    {nextButton, width - 86, 3},
+                                    {browseButton, width - 61, 5},
+                                    {saveButton, width - 34, 4}};
     for (const auto& p : placements)
     {
         p.button.setBounds(p.x, 16, 20, 20);
