@@ -306,6 +306,8 @@ HostWindow::~HostWindow()
 {
     hostedEditor->removeComponentListener(this);
     removeChildComponent(hostedEditor.get());
+    // What a plug-in wrapper does before it deletes the editor.
+    hostedEditor->processor.editorBeingDeleted(hostedEditor.get());
     hostedEditor.reset();
     removeFromDesktop();
 }
@@ -333,7 +335,8 @@ double processCpuMilliseconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto toMs = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    const auto toMs = [](const timeval& t)
+    { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
     return toMs(usage.ru_utime) + toMs(usage.ru_stime);
 }
 } // namespace window_test
