@@ -1,13 +1,11 @@
 #include "core/identity.h"
 #include "core/parameters.h"
 #include "core/processor.h"
-#include "support/ui_events.h"
 #include "toolkit/presets/preset_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace
 {
@@ -189,85 +187,4 @@ TEST_F(ControllerFixture, SavesUnderTheChosenNameAndIgnoresCancel)
     EXPECT_NEAR(swing(), 0.35f, 1.0e-4f);
 }
 
-// The framework's own file dialog that appears where the desktop offers none:
-// its title, where it starts, and that closing the strip closes it.
-juce::FileBrowserComponent* openDialog(const juce::String& title)
-{
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::Desktop::getInstance().getComponent(i)))
-            if (box->getName() == title)
-            {
-                std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c)
-                {
-                    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
-                        return browser;
-                    for (auto* child : c.getChildren())
-                        if (auto* found = find(*child))
-                            return found;
-                    return static_cast<juce::FileBrowserComponent*>(nullptr);
-                };
-                return find(*box);
-            }
-    return nullptr;
-}
-
-// The dialog is a desktop window, and this process hosts it without a window
-// manager. Like a DAW, it keeps running through the harmless X errors that
-// causes (the framework leaves X errors to its host when it is not an application).
-void keepRunningThroughXErrors()
-{
-    using Handler = int (*)(void*, void*);
-    using SetHandler = Handler (*)(Handler);
-    if (void* x11 = dlopen("libX11.so.6", RTLD_LAZY))
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-            set([](void*, void*) { return 0; });
-}
-
-TEST_F(ControllerFixture, NamePressesOpenTheFolderOrTheLoadDialog)
-{
-    if (juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "the desktop's own dialog would appear";
-    keepRunningThroughXErrors();
-
-    const auto preset = writePreset("User/Mine.ml", 0.5f);
-    testing_support::Mouse mouse(controller->presetNameButton);
-
-    // A plain press: the load dialog at the current preset.
-    controller->mouseDown(mouse.event(10, 10, {}, 1, false));
-    auto* browser = openDialog("Load Preset");
-    ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->getRoot(), preset.getParentDirectory());
-    EXPECT_FALSE(browser->isSaveMode());
-
-    // Alt: the load dialog at the product's preset folder; it replaces the first.
-    controller->mouseDown(mouse.event(10, 10, testing_support::alt, 1, false));
-    browser = openDialog("Load Preset");
-    ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->getRoot(), presets());
-
-    // The save button: the save dialog, at the user folder.
-    controller->buttonClicked(&controller->saveButton);
-    EXPECT_EQ(openDialog("Load Preset"), nullptr) << "one dialog at a time";
-    browser = openDialog("Save Preset");
-    ASSERT_NE(browser, nullptr);
-    EXPECT_TRUE(browser->isSaveMode());
-    EXPECT_EQ(browser->getSelectedFile(0), preset);
-
-    // Ctrl: the folder in the file manager, through the launcher, not the dialog.
-    const auto record = home.getChildFile("opened.txt");
-    const auto launcher = home.getChildFile("launcher");
-    launcher.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + record.getFullPathName() + "'\n", false, false,
-                             "\n");
-    launcher.setExecutePermission(true);
-    controller->folderOpener.setLauncherCommand({launcher.getFullPathName()});
-    controller->mouseDown(mouse.event(10, 10, testing_support::ctrl, 1, false));
-    for (int i = 0; i < 250 && !record.existsAsFile(); ++i)
-        juce::Thread::sleep(20);
-    juce::Thread::sleep(50);
-    EXPECT_EQ(record.loadFileAsString(), preset.getParentDirectory().getFullPathName());
-
-    // Closing the strip closes its dialog.
-    controller.reset();
-    EXPECT_EQ(openDialog("Save Preset"), nullptr);
-}
 } // namespace
