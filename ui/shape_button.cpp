@@ -61,7 +61,7 @@ juce::Path Morlane_ShapeButton::glyphPath(int glyph, float w, float h)
 
 void Morlane_ShapeButton::paintButton(juce::Graphics& g, bool, bool)
 {
-    g.setColour(findColour(isMouseButtonDown() ? pressedColourId : foregroundColourId));
+    g.setColour(findColour(isDown() ? pressedColourId : foregroundColourId));
     g.strokePath(glyphPath(shape, static_cast<float>(getWidth()), static_cast<float>(getHeight())),
                  juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

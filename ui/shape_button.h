@@ -12,8 +12,8 @@ class Morlane_ShapeButton : public juce::TextButton
 public:
     enum ColourIds
     {
-        foregroundColourId = 0x2000100, // glyph while no mouse button is held on it
-        pressedColourId = 0x2000101     // glyph while a mouse button is held on it
+        foregroundColourId = 0x2000100, // glyph while the button is not held down
+        pressedColourId = 0x2000101     // glyph while the button is held down (mouse or key)
     };
 
     Morlane_ShapeButton();

@@ -16,7 +16,7 @@ Morlane_TextButton::~Morlane_TextButton() = default;
 
 void Morlane_TextButton::paintButton(juce::Graphics& g, bool, bool)
 {
-    g.setColour(findColour(isMouseButtonDown() ? pressedColourId : foregroundColourId));
+    g.setColour(findColour(isDown() ? pressedColourId : foregroundColourId));
     g.setFont(Fonts::title());
     g.drawText(text, getLocalBounds(), juce::Justification::centred, true);
 }

@@ -11,8 +11,8 @@ class Morlane_TextButton : public juce::TextButton
 public:
     enum ColourIds
     {
-        foregroundColourId = 0x2000100, // text while no mouse button is held on it
-        pressedColourId = 0x2000101     // text while a mouse button is held on it
+        foregroundColourId = 0x2000100, // text while the button is not held down
+        pressedColourId = 0x2000101     // text while the button is held down (mouse or key)
     };
 
     Morlane_TextButton();
