@@ -34,10 +34,7 @@ struct ControlFixture : testing::Test
         std::thread([&p, plainValue] { p.setValueNotifyingHost(p.convertTo0to1(plainValue)); }).join();
     }
 
-    static void pumpMessages(int milliseconds = 30)
-    {
-        testing_support::runDispatchLoopUntil(milliseconds);
-    }
+    static void pumpMessages(int milliseconds = 30) { testing_support::runDispatchLoopUntil(milliseconds); }
 };
 
 // Colours compared with a small tolerance for anti-aliasing and rounding.
@@ -45,6 +42,13 @@ inline bool near(juce::Colour a, juce::Colour b, int tolerance = 6)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
            std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+// The same colour whatever the coverage: anti-aliased edges and faint fills
+// keep their colour at a lower alpha (premultiplied pixels lose some precision).
+inline bool sameHue(juce::Colour pixel, juce::Colour colour)
+{
+    return pixel.getAlpha() > 0 && near(pixel.withAlpha(1.0f), colour.withAlpha(1.0f), 10);
 }
 
 // The colour at a point given in component pixels, read from an image painted at `scale`.
