@@ -55,7 +55,7 @@ TEST_F(ValueLabel, FollowsHostAutomationOnTheMessageThreadAndDrawsItsText)
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
             {
-                const auto inText = std::abs(x - image.getWidth() / 2) < 25 * scale;
+                const auto inText = static_cast<float>(std::abs(x - image.getWidth() / 2)) < 25 * scale;
                 const auto ink = near(image.getPixelAt(x, y), morlane::Colours::white, 30);
                 lit += inText && ink ? 1 : 0;
                 outside += !inText && image.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;

@@ -101,8 +101,8 @@ juce::Rectangle<int> markIn(const juce::Image& image, float scale, int box)
 {
     constexpr float s = 21.5f;
     juce::Rectangle<int> bounds;
-    const auto left = static_cast<int>((4 + box * s + 3) * scale),
-               right = static_cast<int>((4 + box * s + s - 7) * scale);
+    const auto boxLeft = 4 + static_cast<float>(box) * s;
+    const auto left = static_cast<int>((boxLeft + 3) * scale), right = static_cast<int>((boxLeft + s - 7) * scale);
     for (int y = static_cast<int>(4 * scale); y < static_cast<int>(16 * scale); ++y)
         for (int x = left; x < right; ++x)
             if (image.getPixelAt(x, y).getAlpha() > 120)
@@ -129,7 +129,8 @@ TEST_F(PatternSelector, PaintsNumbersForContentDashesForEmptyAndOutlinesTheCurre
         {
             SCOPED_TRACE(box);
             // Left outline edge, half way down; compared by colour only (the 1-pixel line is anti-aliased).
-            const auto edge = image.getPixelAt(static_cast<int>((4 + box * s) * scale), static_cast<int>(10 * scale));
+            const auto edge = image.getPixelAt(static_cast<int>((4 + static_cast<float>(box) * s) * scale),
+                                               static_cast<int>(10 * scale));
             EXPECT_GT(edge.getAlpha(), 60);
             EXPECT_TRUE(sameHue(edge, box == 5 ? morlane::Colours::white : morlane::Colours::grey));
             const auto mark = markIn(image, scale, box);
@@ -154,6 +155,7 @@ TEST_F(PatternSelector, WithoutDataOrParameterItShowsEmptyBoxesAndNoneCurrent)
     EXPECT_EQ(host.log(), "");
     const auto image = testing_support::paintComponent(selector);
     for (int box = 0; box < 8; ++box)
-        EXPECT_TRUE(sameHue(image.getPixelAt(static_cast<int>(4 + box * 21.5f), 10), morlane::Colours::grey));
+        EXPECT_TRUE(sameHue(image.getPixelAt(static_cast<int>(4 + static_cast<float>(box) * 21.5f), 10),
+                            morlane::Colours::grey));
 }
 } // namespace
