@@ -44,6 +44,7 @@ TEST_F(ControlLifetime, DestroyingControlsWhileAutomationRunsIsSafe)
         auto pattern =
             std::make_unique<morlane::Morlane_PatternSelector>(processor.parameters, &processor.sequencerData);
         slider->setBounds(0, 0, 110, 20);
+        ratio->setBounds(0, 0, 64, 23);
         testing_support::Mouse(*slider).down(30, 10);
         testing_support::runDispatchLoopUntil(round % 3); // let some updates land, leave others pending
         testing_support::paintComponent(*ratio);
