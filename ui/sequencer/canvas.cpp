@@ -36,16 +36,16 @@ int groupSize(float denominator) noexcept
 
 const juce::String& divisionsText(int d)
 {
-    static const juce::String texts[] = {juce::String(juce::CharPointer_UTF8("1\xc3\x97")),
-                                         juce::String(juce::CharPointer_UTF8("2\xc3\x97")),
-                                         juce::String(juce::CharPointer_UTF8("3\xc3\x97")),
-                                         juce::String(juce::CharPointer_UTF8("4\xc3\x97"))};
+    static const juce::String texts[] = {
+        juce::String(juce::CharPointer_UTF8("1\xc3\x97")), juce::String(juce::CharPointer_UTF8("2\xc3\x97")),
+        juce::String(juce::CharPointer_UTF8("3\xc3\x97")), juce::String(juce::CharPointer_UTF8("4\xc3\x97"))};
     return texts[d];
 }
 
 const juce::String& stepNumberText(int s)
 {
-    static const auto texts = [] {
+    static const auto texts = []
+    {
         std::array<juce::String, kMaxSteps> t;
         for (int i = 0; i < kMaxSteps; ++i)
             t[static_cast<size_t>(i)] = juce::String(i + 1);
@@ -269,13 +269,13 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     const auto clip = g.getClipBounds().toFloat();
     auto visible = [&clip](juce::Rectangle<float> area) { return clip.intersects(area.expanded(3.0f)); };
     const float gridWidth = static_cast<float>(kMaxSteps) * P;
-    auto laneArea = [&](int lane) {
-        return juce::Rectangle<float>(gridX - 1.0f, gridY + laneOffset[lane], gridWidth, laneHeight[lane]);
-    };
+    auto laneArea = [&](int lane)
+    { return juce::Rectangle<float>(gridX - 1.0f, gridY + laneOffset[lane], gridWidth, laneHeight[lane]); };
 
     // The first and the last active step's markers; with one step they coincide.
     g.setColour(Colours::white);
-    auto marker = [this](float right) {
+    auto marker = [this](float right)
+    {
         juce::Path triangle;
         triangle.addTriangle(right - 16.0f, gridY - 30.0f, right - 10.0f, gridY - 30.0f, right - 13.0f, gridY - 26.0f);
         return triangle;
@@ -313,7 +313,8 @@ void Morlane_Canvas::paint(juce::Graphics& g)
 
     // Grid: a line between every two steps, stronger ones grouping them by the rate's denominator.
     // The lines are vertical and 1 pixel wide, so each is filled as its rectangle rather than stroked.
-    auto gridLine = [&](int k) {
+    auto gridLine = [&](int k)
+    {
         const juce::Rectangle<float> line(lineX(k) - 0.5f, 22.0f, 1.0f, height - 22.0f);
         if (visible(line))
             g.fillRect(line);
@@ -330,7 +331,8 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     g.setColour(secondary);
     g.setFont(Fonts::label());
     const float labelWidth = gridX - 12.0f;
-    auto drawLabel = [&](const char* text, int lane, float shift) {
+    auto drawLabel = [&](const char* text, int lane, float shift)
+    {
         const juce::Rectangle<float> area(0.0f, gridY + laneOffset[lane] + shift, labelWidth, laneHeight[lane]);
         if (visible(area))
             g.drawText(text, area, juce::Justification::right);
@@ -405,8 +407,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
         const int d = integerPart(data.stepValues[p][kLaneDivisions][s].load());
         if (d < 0 || d > 3)
             continue;
-        g.drawText(divisionsText(d),
-                   juce::Rectangle<float>(cellX(s), gridY + laneOffset[2], W, laneHeight[2]),
+        g.drawText(divisionsText(d), juce::Rectangle<float>(cellX(s), gridY + laneOffset[2], W, laneHeight[2]),
                    juce::Justification::centred);
     }
 
@@ -420,8 +421,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
         const float u = gridY + laneOffset[3] + laneHeight[3] - 4.0f;
         juce::Path icons;
         for (int s = 0; s < kMaxSteps; ++s)
-            appendIcon(icons, integerPart(data.stepValues[p][kLaneType][s].load()), cellX(s) + 5.0f, P - 10.0f, t,
-                       u);
+            appendIcon(icons, integerPart(data.stepValues[p][kLaneType][s].load()), cellX(s) + 5.0f, P - 10.0f, t, u);
         strokeClipped(g, icons, stroke(2.0f));
     }
 }

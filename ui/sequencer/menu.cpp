@@ -8,8 +8,8 @@
 namespace morlane
 {
 Morlane_Menu::Morlane_Menu(juce::AudioProcessorValueTreeState& state, const juce::String& patternParameterID)
-    : patternAttachment(state, patternParameterID),
-      items{"Copy", "Paste", "Reset", "Trim", "Invert", "Reverse", "Evolve", "Randomize", "Left", "Right", "Loop"}
+    : patternAttachment(state, patternParameterID), items{"Copy",   "Paste",     "Reset", "Trim",  "Invert", "Reverse",
+                                                          "Evolve", "Randomize", "Left",  "Right", "Loop"}
 {
     setColour(backgroundColourId, Colours::grey);
     setColour(foregroundColourId, Colours::white);
@@ -73,10 +73,14 @@ void Morlane_Menu::paint(juce::Graphics& g)
     }
 }
 
+// The layout only depends on the width, so presses before the first paint hit the items it will draw.
+void Morlane_Menu::resized()
+{
+    layoutItems();
+}
+
 void Morlane_Menu::mouseDown(const juce::MouseEvent& event)
 {
-    // The layout only depends on the width, so a press before the first paint hits the same items.
-    layoutItems();
     const float x = event.position.x;
     for (int i = 0; i < numItems; ++i)
     {

@@ -45,6 +45,7 @@ public:
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseUp(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
+    void resized() override;
 
     void parameterChanged(juce::RangedAudioParameter* parameter, float value) override;
 

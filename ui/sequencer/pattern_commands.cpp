@@ -42,8 +42,7 @@ void copyOut(const SequencerData& data, int pattern, PatternValues& scratch) noe
 }
 
 // Steps first to end - 1 of every slot receive the old value of step source(s).
-template <typename Source>
-bool moveSteps(SequencerData& data, int pattern, int first, int end, Source source) noexcept
+template <typename Source> bool moveSteps(SequencerData& data, int pattern, int first, int end, Source source) noexcept
 {
     PatternValues scratch;
     copyOut(data, pattern, scratch);

@@ -25,12 +25,12 @@ float laneMaximum(int slot) noexcept;
 float keepInLane(int slot, float value) noexcept;
 
 // The random draws of the randomise gestures and commands, from the C library's rand().
-float randomUnit() noexcept;          // rand() * 2^-31
+float randomUnit() noexcept;                 // rand() * 2^-31
 bool randomChance(float threshold) noexcept; // one draw, passes when below the threshold
-float randomLevel() noexcept;         // u
-float randomPolarity() noexcept;      // u rounded: 0 or 1
-float randomDivisions() noexcept;     // a one-in-four chance of floor(3.99 u), else 0
-float randomType() noexcept;          // floor(5.99 u)
+float randomLevel() noexcept;                // u
+float randomPolarity() noexcept;             // u rounded: 0 or 1
+float randomDivisions() noexcept;            // a one-in-four chance of floor(3.99 u), else 0
+float randomType() noexcept;                 // floor(5.99 u)
 float randomLaneValue(int slot) noexcept;
 
 // One store each; true when the stored value changed.

@@ -137,7 +137,10 @@ const auto none = [](Pattern&) {};
 const GestureCase gestureCases[] = {
     {"length: click above step 5, drag to 12, drag beyond the grid",
      none,
-     {{Event::down, stepX(4), kRowY}, {Event::drag, stepX(11), 30.0f}, {Event::drag, 900.0f, kRowY}, {Event::up, 900, kRowY}},
+     {{Event::down, stepX(4), kRowY},
+      {Event::drag, stepX(11), 30.0f},
+      {Event::drag, 900.0f, kRowY},
+      {Event::up, 900, kRowY}},
      [](Pattern& p) { p.length = 12.0f; }},
     {"length: the drag ignores y",
      none,
@@ -150,7 +153,8 @@ const GestureCase gestureCases[] = {
     {"row and Level lane share y 40: length and level together",
      none,
      {{Event::down, stepX(6), 40.0f}, {Event::drag, stepX(8), 40.0f}, {Event::up, stepX(8), 40.0f}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.length = 9.0f;
          p.values[kLaneLevel][6] = 1.0f;
          p.values[kLaneLevel][8] = 1.0f;
@@ -166,7 +170,8 @@ const GestureCase gestureCases[] = {
     {"level: 3 above the lane gives 1, 3 below gives 0, 5 below does nothing",
      none,
      {{Event::click, stepX(3), 41.0f}, {Event::click, stepX(5), 187.0f}, {Event::click, stepX(6), 189.0f}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLaneLevel][3] = 1.0f;
          p.values[kLaneLevel][5] = 0.0f;
      }},
@@ -196,9 +201,12 @@ const GestureCase gestureCases[] = {
      [](Pattern& p) { allSteps(p, kLaneLevel, 0.5f); }},
     {"level: drawing without Ctrl",
      none,
-     {{Event::down, stepX(0), 44.0f + 35.0f}, {Event::drag, stepX(4), 300.0f}, {Event::drag, stepX(5), 0.0f},
+     {{Event::down, stepX(0), 44.0f + 35.0f},
+      {Event::drag, stepX(4), 300.0f},
+      {Event::drag, stepX(5), 0.0f},
       {Event::up, stepX(5), 0.0f}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLaneLevel][0] = 0.75f;
          p.values[kLaneLevel][4] = 0.0f;
          p.values[kLaneLevel][5] = 1.0f;
@@ -213,19 +221,27 @@ const GestureCase gestureCases[] = {
      [](Pattern& p) { p.length = 10.0f; }},
     {"polarity: two clicks, and a double click, return to the start",
      none,
-     {{Event::click, stepX(2), kPolarityY}, {Event::click, stepX(2), kPolarityY}, {Event::doubleClick, stepX(5), kPolarityY}},
+     {{Event::click, stepX(2), kPolarityY},
+      {Event::click, stepX(2), kPolarityY},
+      {Event::doubleClick, stepX(5), kPolarityY}},
      none},
     {"polarity: a press paints its value along the drag, whatever lane the pointer is over",
      none,
-     {{Event::down, stepX(0), kPolarityY}, {Event::drag, stepX(1), kPolarityY}, {Event::drag, stepX(2), 100.0f},
-      {Event::drag, stepX(4), kTypeY}, {Event::up, stepX(4), kTypeY}},
-     [](Pattern& p) {
+     {{Event::down, stepX(0), kPolarityY},
+      {Event::drag, stepX(1), kPolarityY},
+      {Event::drag, stepX(2), 100.0f},
+      {Event::drag, stepX(4), kTypeY},
+      {Event::up, stepX(4), kTypeY}},
+     [](Pattern& p)
+     {
          for (int s : {0, 2, 4})
              p.values[kLanePolarity][s] = 1.0f;
      }},
     {"polarity: dragging with Ctrl held changes nothing",
      none,
-     {{Event::down, stepX(0), kPolarityY}, {Event::drag, stepX(2), kPolarityY, ctrl}, {Event::up, stepX(2), kPolarityY}},
+     {{Event::down, stepX(0), kPolarityY},
+      {Event::drag, stepX(2), kPolarityY, ctrl},
+      {Event::up, stepX(2), kPolarityY}},
      [](Pattern& p) { p.values[kLanePolarity][0] = 1.0f; }},
     {"divisions: wrap after 4x; a press of 2x dragged across the Type lane paints 2x",
      none,
@@ -234,7 +250,8 @@ const GestureCase gestureCases[] = {
       {Event::drag, stepX(2), kTypeY},
       {Event::drag, stepX(5), kTypeY},
       {Event::up, stepX(5), kTypeY}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLaneDivisions][3] = 0.0f;
          for (int s : {1, 2, 5})
              p.values[kLaneDivisions][s] = 2.0f;
@@ -250,18 +267,21 @@ const GestureCase gestureCases[] = {
     {"steps at or beyond the length are edited like any other",
      none,
      {{Event::click, stepX(31), 44.0f + 35.0f}, {Event::click, stepX(30), kTypeY}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLaneLevel][31] = 0.75f;
          p.values[kLaneType][30] = 1.0f;
      }},
     {"values outside a lane's range are read as inside it before stepping on",
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLanePolarity][4] = -3.0f;
          p.values[kLaneType][4] = std::numeric_limits<float>::quiet_NaN();
          p.values[kLaneDivisions][4] = 9.0f;
      },
      {{Event::click, stepX(4), kPolarityY}, {Event::click, stepX(4), kTypeY}, {Event::click, stepX(4), kDivisionsY}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLanePolarity][4] = 1.0f;
          p.values[kLaneType][4] = 0.0f;
          p.values[kLaneDivisions][4] = 0.0f;
@@ -272,7 +292,8 @@ const GestureCase gestureCases[] = {
       {Event::wheel, stepX(2), kPolarityY, {}, 0.2f},
       {Event::wheel, stepX(2), kPolarityY, {}, 0.2f},
       {Event::wheelReversed, stepX(1), kPolarityY, {}, 0.2f}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLanePolarity][0] = 0.5f;
          p.values[kLanePolarity][2] = 1.0f;
          p.values[kLanePolarity][1] = 0.5f;
@@ -285,7 +306,8 @@ const GestureCase gestureCases[] = {
       {Event::wheel, stepX(11), 190.0f, {}, 1.0f},
       {Event::wheel, stepX(11), 217.0f, {}, 1.0f},
       {Event::wheel, 40.0f, 100.0f, {}, 1.0f}},
-     [](Pattern& p) {
+     [](Pattern& p)
+     {
          p.values[kLaneLevel][10] = 1.0f;
          p.values[kLaneDivisions][3] = 2.5f;
          p.values[kLaneDivisions][7] = 0.0f;
@@ -300,11 +322,7 @@ const GestureCase gestureCases[] = {
      {{Event::click, stepX(3), kDivisionsY, alt}},
      none,
      kLaneDivisions},
-    {"random: Alt-click on the Type lane",
-     none,
-     {{Event::click, stepX(3), kTypeY, alt}},
-     none,
-     kLaneType},
+    {"random: Alt-click on the Type lane", none, {{Event::click, stepX(3), kTypeY, alt}}, none, kLaneType},
 };
 
 void play(Rig& rig, const Event& e)
@@ -361,7 +379,8 @@ TEST_P(CanvasGestures, EachGestureWritesExactlyItsSteps)
             {
                 const float v = data.stepValues[kShown][lane][s].load();
                 changed |= v != fixturePattern().values[lane][s];
-                EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= laneMaximum(lane)) << "lane " << lane << " step " << s;
+                EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= laneMaximum(lane))
+                    << "lane " << lane << " step " << s;
                 if (lane == c.randomLane)
                 {
                     if (lane != kLaneLevel)

@@ -77,18 +77,18 @@ const CommandCase commandCases[] = {
     {"Reset", 8.0f, resetPattern, [](int slot, int s) { return fresh(slot, s, 0, 1.0f); }, 8.0f},
     {"Trim", 8.0f, trimPattern, [](int slot, int s) { return fresh(slot, s, 8, 0.0f); }, 8.0f},
     {"Invert", 8.0f, invertPattern,
-     [](int slot, int s) {
+     [](int slot, int s)
+     {
          if (slot == kLanePolarity && s < 8)
              return 1.0f - fixtureValue(slot, s);
          return fixtureValue(slot, s);
      },
      8.0f},
-    {"Reverse", 8.0f, reversePattern,
-     [](int slot, int s) { return fixtureValue(slot, s < 8 ? 7 - s : s); }, 8.0f},
-    {"Left", 8.0f, rotatePatternLeft,
-     [](int slot, int s) { return fixtureValue(slot, s < 8 ? (s + 1) % 8 : s); }, 8.0f},
-    {"Right", 8.0f, rotatePatternRight,
-     [](int slot, int s) { return fixtureValue(slot, s < 8 ? (s + 7) % 8 : s); }, 8.0f},
+    {"Reverse", 8.0f, reversePattern, [](int slot, int s) { return fixtureValue(slot, s < 8 ? 7 - s : s); }, 8.0f},
+    {"Left", 8.0f, rotatePatternLeft, [](int slot, int s) { return fixtureValue(slot, s < 8 ? (s + 1) % 8 : s); },
+     8.0f},
+    {"Right", 8.0f, rotatePatternRight, [](int slot, int s) { return fixtureValue(slot, s < 8 ? (s + 7) % 8 : s); },
+     8.0f},
     {"Loop of 5", 5.0f, loopPattern, [](int slot, int s) { return fixtureValue(slot, s % 5); }, 30.0f},
     {"Loop of 1", 1.0f, loopPattern, [](int slot, int) { return fixtureValue(slot, 0); }, 32.0f},
     {"Loop of 32", 32.0f, loopPattern, fixtureValue, 32.0f},
@@ -271,8 +271,8 @@ TEST(PatternCommands, PatternIndexAndActiveStepsStayInBounds)
     const std::pair<float, int> patterns[] = {{1.0f, 0}, {3.0f, 2}, {8.0f, 7}, {0.0f, 0}, {12.0f, 7}, {nan, 0}};
     for (auto [number, index] : patterns)
         EXPECT_EQ(patternIndexFor(number), index) << number;
-    const std::pair<float, int> lengths[] = {{5.0f, 5}, {5.9f, 5}, {32.0f, 32}, {0.0f, 0}, {-2.0f, 0},
-                                             {40.0f, 32}, {nan, 0}};
+    const std::pair<float, int> lengths[] = {{5.0f, 5},  {5.9f, 5},   {32.0f, 32}, {0.0f, 0},
+                                             {-2.0f, 0}, {40.0f, 32}, {nan, 0}};
     for (auto [length, steps] : lengths)
         EXPECT_EQ(activeStepCount(length), steps) << length;
 }
