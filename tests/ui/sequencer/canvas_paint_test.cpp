@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 using namespace morlane;
 
 namespace
@@ -164,6 +167,55 @@ TEST(CanvasPaint, StepNumbersShowTheLength)
     EXPECT_EQ(brightest(0), Colours::white);
     EXPECT_EQ(brightest(1), Colours::grey);
     EXPECT_EQ(brightest(31), Colours::grey);
+}
+
+// Records what the canvas asks to have repainted.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        log << "all ";
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        log << area.toString() << " ";
+        return true;
+    }
+    void releaseResources() override {}
+    juce::String take() { return std::exchange(log, {}).trim(); }
+    juce::String log;
+};
+
+TEST(CanvasPaint, TimerTicksRepaintOnlyWhatChanged)
+{
+    PaintRig rig;
+    auto* recorder = new RepaintRecorder();
+    rig.canvas.setCachedComponentImage(recorder); // owned by the canvas from here
+    rig.canvas.setVisible(true);
+    recorder->take();
+    rig.canvas.setPlayStep(0);
+    EXPECT_EQ(recorder->take(), "all") << "the first tick draws everything";
+    rig.canvas.setPlayStep(0);
+    EXPECT_EQ(recorder->take(), "") << "nothing moved, nothing changed";
+    rig.canvas.setPlayStep(1);
+    EXPECT_EQ(recorder->take(), "88 35 14 3 112 35 14 3") << "the old and the new play marker";
+    EXPECT_EQ(rig.canvas.playStep, 1);
+
+    rig.processor.sequencerData.stepValues[0][kLaneType][30].store(2.0f); // e.g. a menu command
+    rig.canvas.setPlayStep(1);
+    EXPECT_EQ(recorder->take(), "all");
+    rig.processor.sequencerData.patternLength[0].store(9.0f); // e.g. a preset load
+    rig.canvas.setPlayStep(2);
+    EXPECT_EQ(recorder->take(), "all");
+    rig.processor.sequencerData.stepValues[1][kLaneLevel][0].store(0.0f); // a pattern not shown
+    rig.canvas.setPlayStep(2);
+    EXPECT_EQ(recorder->take(), "");
+    rig.setDenominator(3.0f);
+    EXPECT_EQ(recorder->take(), "all");
+    rig.canvas.setPlayStep(2);
+    EXPECT_EQ(recorder->take(), "all") << "the denominator is part of what is shown";
 }
 
 TEST(CanvasPaint, PaintsNothingWithoutDataAndSurvivesDamagedValues)
