@@ -89,6 +89,16 @@ void BM_CanvasPlayMarkerPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CanvasPlayMarkerPaint)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+// A timer tick that finds nothing changed: the check of the shown pattern against the last full repaint.
+void BM_CanvasTickCheck(benchmark::State& state)
+{
+    framework();
+    BusyCanvas busy;
+    busy.canvas.setPlayStep(3);
+    for (auto _ : state)
+        busy.canvas.setPlayStep(3);
+}
+BENCHMARK(BM_CanvasTickCheck)->Unit(benchmark::kNanosecond);
 } // namespace
 
 BENCHMARK_MAIN();
