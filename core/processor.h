@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sequencer_data.h"
+#include "core/state_change_announcer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +48,7 @@ public:
     std::atomic<int> currentStep{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
+    morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
