@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/envelope_engine.h"
 #include "core/sequencer_data.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in's audio processor. It owns everything of one plug-in instance and
@@ -49,5 +51,10 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    // The seven parameters' values, in host index order, looked up once at construction.
+    std::array<std::atomic<float>*, 7> parameterValues{};
+
+    morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
 };
