@@ -166,12 +166,22 @@ bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int
         // The samples that play the same step share one reading of its lanes.
         const int step = steps[i];
         int end = i + 1;
+        // Runs are long: test eight samples at a time first.
+        while (end + 8 <= n)
+        {
+            int differ = 0;
+            for (int k = 0; k < 8; ++k)
+                differ |= steps[end + k] ^ step;
+            if (differ != 0)
+                break;
+            end += 8;
+        }
         while (end < n && steps[end] == step)
             ++end;
         const StepLanes stepLanes = readStepLanes(lanes[kLaneLevel][step].load(), lanes[kLanePolarity][step].load(),
                                                   lanes[kLaneDivisions][step].load(), lanes[kLaneType][step].load());
-        const bool runUniform =
-            renderStepRun(stepLanes, progress + i, smoothedShape + i, shapeConstant, envelope + i, end - i);
+        const float* shape = shapeConstant ? smoothedShape : smoothedShape + i;
+        const bool runUniform = renderStepRun(stepLanes, progress + i, shape, shapeConstant, envelope + i, end - i);
         uniform = uniform && runUniform && envelope[i] == envelope[0];
         i = end;
     }

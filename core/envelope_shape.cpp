@@ -1,7 +1,16 @@
+// The shape loops select between values per sample. Nothing here relies on floating-point
+// exceptions, so GCC may compute both sides of a selection and vectorise the loops.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-trapping-math")
+#endif
+
 #include "core/envelope_shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace morlane
 {
@@ -15,20 +24,55 @@ float finiteOrZero(float value) noexcept
     return std::isfinite(value) ? value : 0.0f;
 }
 
+inline float power(float y, float exponent) noexcept
+{
+    // log2(y) = k + log2(m) with m in [sqrt(1/2), sqrt(2)), from the float's bits.
+    const float yy = std::max(y, std::numeric_limits<float>::min());
+    const auto bits = std::bit_cast<std::int32_t>(yy);
+    const std::int32_t k = (bits - 0x3f3504f3) >> 23;
+    const float m = std::bit_cast<float>(bits - static_cast<std::int32_t>(static_cast<std::uint32_t>(k) << 23));
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    // 2 atanh(t) / ln 2
+    const float log2m =
+        t * (2.88539008f + t2 * (0.961796694f + t2 * (0.577078016f + t2 * (0.412198583f + t2 * 0.320598898f))));
+    float z = exponent * (static_cast<float>(k) + log2m);
+
+    // 2^z = 2^n x 2^r with n whole and r in [-1/2, 1/2]; below 2^-126 the result is 0.
+    const bool underflow = z < -126.0f;
+    z = std::max(z, -126.0f);
+    const auto n = static_cast<std::int32_t>(z - 0.5f);
+    const float r = z - static_cast<float>(n);
+    const float p =
+        1.0f + r * (0.693147182f +
+                    r * (0.240226507f +
+                         r * (0.0555041087f + r * (0.00961812911f + r * (0.00133335581f + r * 0.000154035304f)))));
+    const float scale = std::bit_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(n + 127) << 23));
+    return (underflow || !(y > 0.0f)) ? 0.0f : p * scale;
+}
+
 bool curved(StepType type) noexcept
 {
     return type == StepType::ramp || type == StepType::steep || type == StepType::soft || type == StepType::triangle;
 }
 
-// The shape before the curve; soft is left to the caller so that its power and the
-// curve's can be taken as one.
+// The steep and soft shapes are powers of the ramp; their power and the curve's are taken as one.
+float ownPower(StepType type) noexcept
+{
+    if (type == StepType::steep)
+        return 2.5f;
+    if (type == StepType::soft)
+        return 0.4f;
+    return 1.0f;
+}
+
+// The shape before any power is applied.
 float baseShape(StepType type, bool falling, float x, float width) noexcept
 {
     const float u = falling ? 1.0f - x : x;
     switch (type)
     {
     case StepType::steep:
-        return u * u * std::sqrt(u);
     case StepType::soft:
         return u;
     case StepType::triangle:
@@ -80,16 +124,19 @@ float repeatPhase(float repeats, float progress) noexcept
     return std::clamp(kp - std::trunc(kp), 0.0f, 1.0f);
 }
 
+float shapePower(float y, float exponent) noexcept
+{
+    return power(y, exponent);
+}
+
 float stepShape(StepType type, bool falling, float x, float shape) noexcept
 {
     float y = baseShape(type, falling, x, gateWidth(shape));
-    if (type == StepType::soft)
-        y = std::pow(y, 0.4f);
     if (curved(type))
     {
-        const float e = shapeExponent(shape);
+        const float e = shapeExponent(shape) * ownPower(type);
         if (e != 1.0f)
-            y = std::pow(y, e);
+            y = shapePower(y, e);
     }
     return y;
 }
@@ -121,13 +168,6 @@ template <bool falling> void renderBase(StepType type, const float* shape, bool 
 {
     switch (type)
     {
-    case StepType::steep:
-        for (int i = 0; i < n; ++i)
-        {
-            const float u = falling ? 1.0f - y[i] : y[i];
-            y[i] = u * u * std::sqrt(u);
-        }
-        break;
     case StepType::triangle:
         for (int i = 0; i < n; ++i)
         {
@@ -152,6 +192,7 @@ template <bool falling> void renderBase(StepType type, const float* shape, bool 
         }
         break;
     case StepType::ramp:
+    case StepType::steep:
     case StepType::soft:
     case StepType::other:
         if constexpr (falling)
@@ -163,20 +204,20 @@ template <bool falling> void renderBase(StepType type, const float* shape, bool 
     }
 }
 
-// y raised to the curve's exponent (times extra, which folds the soft shape's own power in).
-void renderCurve(float extra, const float* shape, bool shapeConstant, float* y, int n) noexcept
+// y raised to the curve's exponent times the shape's own power.
+void renderCurve(float own, const float* shape, bool shapeConstant, float* y, int n) noexcept
 {
     if (shapeConstant)
     {
-        const float e = shapeExponent(shape[0]) * extra;
+        const float e = shapeExponent(shape[0]) * own;
         if (e == 1.0f)
             return;
         for (int i = 0; i < n; ++i)
-            y[i] = std::pow(y[i], e);
+            y[i] = power(y[i], e);
         return;
     }
     for (int i = 0; i < n; ++i)
-        y[i] = std::pow(y[i], shapeExponent(shape[i]) * extra);
+        y[i] = power(y[i], shapeExponent(shape[i]) * own);
 }
 } // namespace
 
@@ -196,7 +237,7 @@ bool renderStepRun(const StepLanes& lanes, const float* progress, const float* s
         renderBase<false>(lanes.type, shape, shapeConstant, raw, n);
 
     if (curved(lanes.type))
-        renderCurve(lanes.type == StepType::soft ? 0.4f : 1.0f, shape, shapeConstant, raw, n);
+        renderCurve(ownPower(lanes.type), shape, shapeConstant, raw, n);
 
     const float level = lanes.level;
     for (int i = 0; i < n; ++i)

@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+// The two stages depend on each other sample by sample; packing them into one vector
+// register costs more shuffles than it saves.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PULSANE_SERIAL_LOOP __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define PULSANE_SERIAL_LOOP
+#endif
+
 namespace morlane
 {
 float LagFilter::coefficientFor(float inverseSampleRate, float lagSeconds) noexcept
@@ -10,8 +18,8 @@ float LagFilter::coefficientFor(float inverseSampleRate, float lagSeconds) noexc
     return 1.0f - r * r * r * r * r;
 }
 
-void LagFilter::process(const float* raw, const float* lag, bool lagConstant, bool rawUniform, float* env,
-                        int n) noexcept
+PULSANE_SERIAL_LOOP void LagFilter::process(const float* raw, const float* lag, bool lagConstant, bool rawUniform,
+                                            float* env, int n) noexcept
 {
     if (n <= 0)
         return;

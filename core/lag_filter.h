@@ -13,7 +13,8 @@ public:
     void reset() noexcept { primed = false; }
 
     // Filters n raw values into env (raw and env may be the same array). lag holds the lag
-    // in seconds per sample; lagConstant says all n are equal, rawUniform that all raw are.
+    // in seconds per sample, or, when lagConstant, one value for all n; rawUniform says all
+    // n raw values are equal.
     void process(const float* raw, const float* lag, bool lagConstant, bool rawUniform, float* env, int n) noexcept;
 
     float getStage1() const noexcept { return stage1; }

@@ -17,7 +17,8 @@ bool ParameterSmoother::process(float target, float* out, int n) noexcept
     {
         current = target;
         primed = true;
-        std::fill(out, out + n, target);
+        if (n > 0)
+            out[0] = target;
         return true;
     }
     for (int i = 0; i < n; ++i)
@@ -26,8 +27,13 @@ bool ParameterSmoother::process(float target, float* out, int n) noexcept
         if (next == current)
         {
             // The step has rounded away: every further sample would repeat this value.
+            if (i == 0)
+            {
+                out[0] = current;
+                return true;
+            }
             std::fill(out + i, out + n, current);
-            return i == 0;
+            return false;
         }
         current = next;
         out[i] = current;

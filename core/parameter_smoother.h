@@ -13,8 +13,8 @@ public:
     void setSampleRate(float sampleRate) noexcept { coefficient = coefficientFor(sampleRate); }
     void reset() noexcept { primed = false; }
 
-    // Writes the n smoothed values for a block whose target is target. Returns true when
-    // all n values are the same (so that per-block work can be taken out of the loop).
+    // The n smoothed values for a block whose target is target. Returns true when all n
+    // values are the same: then only out[0] is written and stands for the whole block.
     bool process(float target, float* out, int n) noexcept;
 
     float getCoefficient() const noexcept { return coefficient; }

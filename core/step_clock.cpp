@@ -158,6 +158,19 @@ void StepClock::beginBlock(const HostPosition& host, int hostBlockSamples, doubl
     lastBlockSamples = hostBlockSamples;
 }
 
+namespace
+{
+// How many of the next samples certainly stay below end, so that their test can be skipped.
+// Adding 1 repeatedly to a float below 2^22 drifts from the exact sum by less than one
+// unit in the last place of the largest value reached, at most 1/2 there.
+int uncheckedRun(float phase, float end, int available) noexcept
+{
+    if (!(end < 4194304.0f))
+        return 0;
+    return std::clamp(static_cast<int>(end - phase) - 2, 0, available);
+}
+} // namespace
+
 void StepClock::render(int* stepIndex, float* progress, int n) noexcept
 {
     const ClockConstants c = constants;
@@ -190,23 +203,35 @@ void StepClock::render(int* stepIndex, float* progress, int n) noexcept
             const float first = c.firstLength;
             const float inverse = c.inverseSecond;
             const float end = c.pairLength;
-            do
+            for (int k = uncheckedRun(phase, end, n - i); k > 0; --k)
             {
                 progress[i] = (phase - first) * inverse;
                 phase += 1.0f;
                 ++i;
-            } while (i < n && phase < end);
+            }
+            while (i < n && phase < end)
+            {
+                progress[i] = (phase - first) * inverse;
+                phase += 1.0f;
+                ++i;
+            }
         }
         else
         {
             const float inverse = c.inverseFirst;
             const float end = c.firstLength;
-            do
+            for (int k = uncheckedRun(phase, end, n - i); k > 0; --k)
             {
                 progress[i] = phase * inverse;
                 phase += 1.0f;
                 ++i;
-            } while (i < n && phase < end);
+            }
+            while (i < n && phase < end)
+            {
+                progress[i] = phase * inverse;
+                phase += 1.0f;
+                ++i;
+            }
         }
         std::fill(stepIndex + start, stepIndex + i, step);
 
