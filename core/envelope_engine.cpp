@@ -27,7 +27,7 @@ EngineSettings convertParameters(const ParameterValues& values) noexcept
     const int numerator = static_cast<int>(clampedOr(values.rateNumerator, 1.0f, 16.0f, 1.0f));
     const int denominator = static_cast<int>(clampedOr(values.rateDenominator, 1.0f, 32.0f, 16.0f));
     s.ratio = static_cast<double>(numerator) / static_cast<double>(denominator);
-    s.swing = clampedOr(values.swing, 20.0f, 80.0f, 50.0f) * 0.01f;
+    s.swing = static_cast<double>(clampedOr(values.swing, 20.0f, 80.0f, 50.0f)) * 0.01;
     s.shape = clampedOr(values.shape, -100.0f, 100.0f, 0.0f) * 0.01f;
     s.lag = clampedOr(values.lag, 1.0f, 300.0f, 5.0f) * 0.001f;
     s.depth = clampedOr(values.depth, 0.0f, 200.0f, 100.0f) * 0.01f;

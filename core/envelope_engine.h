@@ -30,7 +30,7 @@ struct EngineSettings
 {
     int patternIndex = 0;
     double ratio = 1.0 / 16.0;
-    float swing = 0.5f;
+    double swing = 0.5; // share of the pair's first step, taken in double (see the step clock)
     float shape = 0.0f;
     float lag = 0.005f;
     float depth = 1.0f;

@@ -6,14 +6,15 @@
 
 namespace morlane
 {
-ClockConstants computeClockConstants(float sampleRate, double ratio, float tempo, float swing,
+ClockConstants computeClockConstants(float sampleRate, double ratio, float tempo, double swing,
                                      int patternLength) noexcept
 {
     ClockConstants c;
     const float ratioAsFloat = static_cast<float>(ratio);
     c.pairLength = 480.0f * sampleRate * ratioAsFloat / tempo;
-    c.firstLength = swing * c.pairLength;
-    c.secondLength = (1.0f - swing) * c.pairLength;
+    const double pair = c.pairLength;
+    c.firstLength = static_cast<float>(swing * pair);
+    c.secondLength = static_cast<float>((1.0 - swing) * pair);
     // Without a sample rate the lengths are 0; the reciprocals then stay 0 rather than infinite.
     c.inverseFirst = c.firstLength > 0.0f ? 1.0f / c.firstLength : 0.0f;
     c.inverseSecond = c.secondLength > 0.0f ? 1.0f / c.secondLength : 0.0f;
@@ -125,7 +126,7 @@ ClockPosition resynchronisedPositionBySamples(double ppq, double bpm, float samp
     return result;
 }
 
-void StepClock::beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, float swing,
+void StepClock::beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, double swing,
                            int patternLength) noexcept
 {
     constants = computeClockConstants(sampleRate, ratio, static_cast<float>(host.bpm), swing, patternLength);

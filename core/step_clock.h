@@ -24,8 +24,9 @@ struct ClockPosition
     int pairCounter = 0;    // even: index of the current pair's first step, below 2 x length
 };
 
-// Float arithmetic throughout; ratio is taken in double and converted once.
-ClockConstants computeClockConstants(float sampleRate, double ratio, float tempo, float swing,
+// Single-precision arithmetic, except that the swing split of the pair is taken in double
+// so that whole-sample shares stay whole (60 % of 12000 samples is 7200, not 7200.0005).
+ClockConstants computeClockConstants(float sampleRate, double ratio, float tempo, double swing,
                                      int patternLength) noexcept;
 
 // The step a position plays and how far that step has progressed (0..1).
@@ -61,7 +62,7 @@ public:
     float getSampleRate() const noexcept { return sampleRate; }
 
     // Once per host block of hostBlockSamples samples, before its slices are rendered.
-    void beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, float swing,
+    void beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, double swing,
                     int patternLength) noexcept;
 
     // The next n samples: step index and progress per sample, describing the clock
