@@ -50,9 +50,9 @@ struct EngineRig
     }
 
     // A transport that plays on from sample `time` at `bpm`.
-    void place(std::int64_t time, bool playing = true)
+    void place(std::int64_t time, bool isPlaying = true)
     {
-        head.info.setIsPlaying(playing);
+        head.info.setIsPlaying(isPlaying);
         head.info.setBpm(bpm);
         head.info.setTimeInSamples(time);
         head.info.setPpqPosition(static_cast<double>(time) * bpm / (60.0 * sampleRate));
