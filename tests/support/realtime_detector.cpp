@@ -29,13 +29,13 @@ __attribute__((tls_model("initial-exec"))) thread_local int watchedDepth = 0;
 std::atomic<std::int64_t> allocationCount{0};
 std::atomic<std::int64_t> lockCount{0};
 
-inline void countAllocation() noexcept
+[[maybe_unused]] inline void countAllocation() noexcept
 {
     if (watchedDepth > 0)
         allocationCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-inline void countLock() noexcept
+[[maybe_unused]] inline void countLock() noexcept
 {
     if (watchedDepth > 0)
         lockCount.fetch_add(1, std::memory_order_relaxed);
