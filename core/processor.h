@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/envelope_engine.h"
 #include "core/sequencer_data.h"
 #include "core/state_change_announcer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in's audio processor. It owns everything of one plug-in instance and
@@ -51,5 +53,10 @@ public:
     morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
 
 private:
+    // The seven parameters' values, in host index order, looked up once at construction.
+    std::array<std::atomic<float>*, 7> parameterValues{};
+
+    morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
 };
