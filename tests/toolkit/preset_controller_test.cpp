@@ -9,6 +9,17 @@
 
 namespace
 {
+// A new folder of its own: tests run in parallel processes, so the name is
+// made and claimed in one step.
+juce::File uniqueFolder(const juce::String& prefix)
+{
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile(prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    return mkdtemp(pattern.data()) != nullptr ? juce::File(juce::String(pattern)) : juce::File();
+}
+
 using morlane::PresetController;
 
 // A processor, a parent component and the controller at the window's width,
@@ -17,7 +28,6 @@ struct ControllerFixture : testing::Test
 {
     ControllerFixture()
     {
-        home.createDirectory();
         if (const char* previous = std::getenv("HOME"))
             previousHome = previous;
         setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
@@ -53,8 +63,7 @@ struct ControllerFixture : testing::Test
     float swing() { return processor->parameters.getParameter(morlane::kParameter_SequencerSwing)->getValue(); }
     void deliverChangeMessages() { manager().dispatchPendingMessages(); }
 
-    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("pulsane_controller_home", "", false);
+    juce::File home = uniqueFolder("pulsane_controller_home");
     juce::String previousHome;
     std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
     juce::Component parent;

@@ -9,6 +9,17 @@
 
 namespace
 {
+// A new folder of its own: tests run in parallel processes, so the name is
+// made and claimed in one step.
+juce::File uniqueFolder(const juce::String& prefix)
+{
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile(prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    return mkdtemp(pattern.data()) != nullptr ? juce::File(juce::String(pattern)) : juce::File();
+}
+
 using Editor = MorlaneTemplateAudioProcessorEditor;
 
 // A throw-away home folder for the preference file, for the test's lifetime.
@@ -16,7 +27,6 @@ struct ThrowAwayHome
 {
     ThrowAwayHome()
     {
-        folder.createDirectory();
         if (const char* home = std::getenv("HOME"))
             previous = home;
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
@@ -35,8 +45,7 @@ struct ThrowAwayHome
             "\"/>\n</PROPERTIES>\n");
     }
 
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("pulsane_editor_home", "", false);
+    juce::File folder = uniqueFolder("pulsane_editor_home");
     juce::String previous;
 };
 
