@@ -3,6 +3,7 @@
 #include "core/processor.h"
 #include "ui/palette.h"
 
+#include <cmath>
 #include <limits>
 
 namespace morlane
