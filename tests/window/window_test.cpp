@@ -240,8 +240,12 @@ TEST_F(RealWindow, DrawsLevelsChangesPatternDragsASliderRunsAMenuCommandAndScale
 TEST_F(RealWindow, TheScaleSurvivesReopeningAndANewInstance)
 {
     auto id = open();
-    Pointer(id).click(layout::scaleUp.getCentreX(), layout::scaleUp.getCentreY());
-    ASSERT_TRUE(waitForSize(*plugin, id, {0, 0, 968, 424}));
+    // The window grows on the press, before the button is released.
+    Pointer pointer(id);
+    pointer.moveTo(layout::scaleUp.getCentreX(), layout::scaleUp.getCentreY());
+    pointer.press();
+    EXPECT_TRUE(waitForSize(*plugin, id, {0, 0, 968, 424}));
+    pointer.release();
     juce::Thread::sleep(450);
     Pointer(id).click(layout::at(layout::scaleUp.getCentre(), 1.1f).x, layout::at(layout::scaleUp.getCentre(), 1.1f).y);
     ASSERT_TRUE(waitForSize(*plugin, id, {0, 0, 1056, 463}));
