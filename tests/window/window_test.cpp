@@ -15,7 +15,7 @@ constexpr int kPatternNumber = 0;
 constexpr int kSwing = 3;
 constexpr int kDepth = 6;
 
-const juce::File settingsFile()
+juce::File settingsFile()
 {
     return juce::File("~/Morlane/Pulsane v3/Pulsane v3.settings");
 }
