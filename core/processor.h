@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/sequencer_data.h"
+#include "toolkit/presets/preference_manager.h"
+#include "toolkit/presets/preset_manager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +49,8 @@ public:
     std::atomic<int> currentStep{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
+    morlane::PresetManager presetManager;
+    morlane::PreferenceManager preferenceManager;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)

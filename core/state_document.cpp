@@ -1,0 +1,266 @@
+#include "core/state_document.h"
+
+#include "core/identity.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace morlane
+{
+namespace
+{
+const juce::Identifier kSequencerTag{"Sequencer"};
+const juce::Identifier kPatternTag{"Pattern"};
+const juce::Identifier kLaneTag{"LANE"};
+const juce::Identifier kStepTag{"STEP"};
+const juce::Identifier kIdAttribute{"id"};
+const juce::Identifier kLengthAttribute{"length"};
+const juce::Identifier kValueAttribute{"value"};
+const juce::Identifier kReferenceAttribute{"reference"};
+const juce::Identifier kPresetPathAttribute{"presetPath"};
+
+// A float as the document writes it; a value that cannot be a number is written as 0.0.
+double writtenValue(const std::atomic<float>& value)
+{
+    const float v = value.load();
+    return std::isfinite(v) ? static_cast<double>(v) : 0.0;
+}
+
+// The step index an "id" text names: exactly the decimal text of 0..31, so "7"
+// names step 7 while "07", "+7", " 7" and "7.0" name none.
+int stepIndexForId(const juce::String& text)
+{
+    const int length = text.length();
+    if (length < 1 || length > 2)
+        return -1;
+
+    const auto first = text[0];
+    if (first < '0' || first > '9' || (length == 2 && first == '0'))
+        return -1;
+
+    int index = static_cast<int>(first - '0');
+    if (length == 2)
+    {
+        const auto second = text[1];
+        if (second < '0' || second > '9')
+            return -1;
+        index = index * 10 + static_cast<int>(second - '0');
+    }
+    return index < kMaxSteps ? index : -1;
+}
+
+// A number as a finite 32-bit float, or 0.0 for NaN, infinities and values
+// beyond the float range (converting those would not even be defined).
+float finiteFloat(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
+// Child elements in document order; text between elements does not count.
+const juce::XmlElement* firstElement(const juce::XmlElement& parent)
+{
+    auto* child = parent.getFirstChildElement();
+    while (child != nullptr && child->isTextElement())
+        child = child->getNextElement();
+    return child;
+}
+
+const juce::XmlElement* nextElement(const juce::XmlElement& element)
+{
+    auto* next = element.getNextElement();
+    while (next != nullptr && next->isTextElement())
+        next = next->getNextElement();
+    return next;
+}
+
+int clampedLaneCount(int laneCount)
+{
+    return juce::jlimit(0, kNumLanes, laneCount);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> StateDocument::createSequencerElement(const SequencerData& data, int laneCount,
+                                                                        const LaneNames& laneNames)
+{
+    const int lanes = clampedLaneCount(laneCount);
+    auto sequencer = std::make_unique<juce::XmlElement>(kSequencerTag);
+
+    for (int p = 0; p < kNumPatterns; ++p)
+    {
+        auto* pattern = sequencer->createNewChildElement(kPatternTag);
+        pattern->setAttribute(kIdAttribute, p);
+        pattern->setAttribute(kLengthAttribute, writtenValue(data.patternLength[p]));
+
+        for (int l = 0; l < lanes; ++l)
+        {
+            auto* lane = pattern->createNewChildElement(kLaneTag);
+            lane->setAttribute(kIdAttribute, l);
+            lane->setAttribute(kReferenceAttribute, laneNames[static_cast<size_t>(l)]);
+
+            for (int s = 0; s < kMaxSteps; ++s)
+            {
+                auto* step = lane->createNewChildElement(kStepTag);
+                step->setAttribute(kIdAttribute, s);
+                step->setAttribute(kValueAttribute, writtenValue(data.stepValues[p][l][s]));
+            }
+        }
+    }
+    return sequencer;
+}
+
+std::unique_ptr<juce::XmlElement> StateDocument::createStateElement(const juce::XmlElement& parameterState,
+                                                                    const juce::String& presetPath,
+                                                                    const SequencerData& data, int laneCount,
+                                                                    const LaneNames& laneNames)
+{
+    auto root = std::make_unique<juce::XmlElement>(kManufacturer);
+    root->addChildElement(new juce::XmlElement(parameterState));
+    root->setAttribute(kPresetPathAttribute, presetPath);
+    root->addChildElement(createSequencerElement(data, laneCount, laneNames).release());
+    return root;
+}
+
+void StateDocument::writeChunk(const juce::XmlElement& document, juce::MemoryBlock& destination)
+{
+    // The framework's own binary carrier is exactly this layout.
+    juce::AudioProcessor::copyXmlToBinary(document, destination);
+}
+
+std::unique_ptr<juce::XmlElement> StateDocument::parseChunk(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= kChunkHeaderSize)
+        return {};
+
+    const auto* bytes = static_cast<const char*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != kChunkMagic)
+        return {};
+
+    const auto length = static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    if (length <= 0)
+        return {};
+
+    const int textSize = juce::jmin(length, sizeInBytes - kChunkHeaderSize);
+    auto document = parseDocumentText(bytes + kChunkHeaderSize, textSize);
+    if (document == nullptr || document->getTagName() != kManufacturer)
+        return {};
+    return document;
+}
+
+std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return {};
+
+    // The text ends at its first zero byte. It is decoded from a copy that ends
+    // in a zero byte of its own: the framework's decoder reads a multi-byte
+    // sequence to its end, and one cut off by the end of the data would
+    // otherwise be read past it. Bytes that are not valid UTF-8 decode as the
+    // framework decodes them; only the XML parser decides whether they matter.
+    const auto* text = static_cast<const char*>(data);
+    auto used = static_cast<size_t>(std::find(text, text + sizeInBytes, '\0') - text);
+    if (used >= 3 && juce::CharPointer_UTF8::isByteOrderMark(text))
+    {
+        text += 3;
+        used -= 3;
+    }
+
+    juce::HeapBlock<char> copy(used + 1);
+    std::memcpy(copy.get(), text, used);
+    copy[used] = '\0';
+    return juce::parseXML(juce::String(juce::CharPointer_UTF8(copy.get())));
+}
+
+DocumentContents StateDocument::readDocument(const juce::XmlElement& root, const juce::Identifier& parameterType,
+                                             int laneCount)
+{
+    DocumentContents contents;
+    if (const auto* parameterState = findChild(root, parameterType.toString()))
+        contents.parameterState = juce::ValueTree::fromXml(*sanitisedParameterState(*parameterState));
+    contents.presetPath = root.getStringAttribute(kPresetPathAttribute);
+    if (const auto* sequencer = findChild(root, kSequencerTag.toString()))
+        contents.sequencer = readSequencerElement(*sequencer, laneCount);
+    return contents;
+}
+
+const juce::XmlElement* StateDocument::findChild(const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child = firstElement(parent); child != nullptr; child = nextElement(*child))
+        if (child->getTagName() == tag)
+            return child;
+    return nullptr;
+}
+
+SequencerValues StateDocument::readSequencerElement(const juce::XmlElement& sequencer, int laneCount)
+{
+    const int lanes = clampedLaneCount(laneCount);
+    SequencerValues values;
+
+    int p = 0;
+    for (auto* pattern = firstElement(sequencer); pattern != nullptr && p < kNumPatterns;
+         pattern = nextElement(*pattern), ++p)
+    {
+        values.patternLength[static_cast<size_t>(p)] = readLength(*pattern, kLengthAttribute);
+
+        int l = 0;
+        for (auto* lane = firstElement(*pattern); lane != nullptr && l < lanes; lane = nextElement(*lane), ++l)
+        {
+            auto& steps = values.stepValues[static_cast<size_t>(p)][static_cast<size_t>(l)];
+            int found = 0;
+            for (auto* step = firstElement(*lane); step != nullptr && found < kMaxSteps; step = nextElement(*step))
+            {
+                const int s = stepIndexForId(step->getStringAttribute(kIdAttribute));
+                if (s < 0 || steps[static_cast<size_t>(s)].has_value())
+                    continue;
+                steps[static_cast<size_t>(s)] = readValue(*step, kValueAttribute);
+                ++found;
+            }
+        }
+    }
+    return values;
+}
+
+void StateDocument::storeSequencerValues(const SequencerValues& values, SequencerData& data)
+{
+    for (size_t p = 0; p < static_cast<size_t>(kNumPatterns); ++p)
+    {
+        if (const auto& length = values.patternLength[p])
+            data.patternLength[p].store(*length);
+
+        for (size_t l = 0; l < static_cast<size_t>(kNumLanes); ++l)
+            for (size_t s = 0; s < static_cast<size_t>(kMaxSteps); ++s)
+                if (const auto& value = values.stepValues[p][l][s])
+                    data.stepValues[p][l][s].store(*value);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> StateDocument::sanitisedParameterState(const juce::XmlElement& parameterState)
+{
+    auto copy = std::make_unique<juce::XmlElement>(parameterState);
+    for (auto* parameter : copy->getChildIterator())
+    {
+        if (!parameter->hasAttribute(kValueAttribute.toString()))
+            continue;
+        const double value = parameter->getDoubleAttribute(kValueAttribute);
+        if (finiteFloat(value) == 0.0f && value != 0.0)
+            parameter->setAttribute(kValueAttribute, 0.0);
+    }
+    return copy;
+}
+
+float StateDocument::readValue(const juce::XmlElement& element, const juce::Identifier& attribute)
+{
+    return finiteFloat(element.getDoubleAttribute(attribute, 0.0));
+}
+
+float StateDocument::readLength(const juce::XmlElement& element, const juce::Identifier& attribute)
+{
+    const float value = readValue(element, attribute);
+    return static_cast<float>(juce::jlimit(1, kMaxSteps, static_cast<int>(juce::jlimit(-1.0e6f, 1.0e6f, value))));
+}
+} // namespace morlane
