@@ -161,7 +161,7 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     // in a zero byte of its own: the framework's decoder reads a multi-byte
     // sequence to its end, and one cut off by the end of the data would
     // otherwise be read past it. Bytes that are not valid UTF-8 decode as the
-    // framework decodes them; only the XML parser decides whether they matter.
+    // framework decodes them; the XML parser decides whether they matter.
     const auto* text = static_cast<const char*>(data);
     auto used = static_cast<size_t>(std::find(text, text + sizeInBytes, '\0') - text);
     if (used >= 3 && juce::CharPointer_UTF8::isByteOrderMark(text))
@@ -173,7 +173,11 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     juce::HeapBlock<char> copy(used + 1);
     std::memcpy(copy.get(), text, used);
     copy[used] = '\0';
-    return juce::parseXML(juce::String(juce::CharPointer_UTF8(copy.get())));
+    // Decoded by characters between two ends: constructing from a single
+    // pointer copies the raw bytes after measuring the decoded characters,
+    // which overruns its buffer when the bytes are not valid UTF-8.
+    const juce::String decoded(juce::CharPointer_UTF8(copy.get()), juce::CharPointer_UTF8(copy.get() + used));
+    return juce::parseXML(decoded);
 }
 
 DocumentContents StateDocument::readDocument(const juce::XmlElement& root, const juce::Identifier& parameterType,
