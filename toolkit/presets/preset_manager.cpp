@@ -42,7 +42,12 @@ juce::Array<juce::File> PresetManager::getPresetList() const
 {
     const auto folder = juce::File(presetPath).getParentDirectory();
     const juce::FileSearchPath searchPath(folder.getFullPathName());
-    return searchPath.findChildFiles(juce::File::findFiles, false, kPresetExtension);
+    auto files = searchPath.findChildFiles(juce::File::findFiles, false, kPresetExtension);
+
+    // The framework's directory search on Linux matches wildcards ignoring
+    // case; preset names are matched exactly, so "X.ML" is not a preset.
+    files.removeIf([](const juce::File& f) { return !f.getFileName().matchesWildcard(kPresetExtension, false); });
+    return files;
 }
 
 void PresetManager::loadPreset(juce::File file)
