@@ -52,8 +52,8 @@ const std::string kParameters = "<Parameters><PARAM id=\"SequencerSwing\" value=
 // Pattern elements, each "<Pattern length=..."> with one level lane of given steps.
 std::string pattern(const std::string& length, const std::string& levelSteps)
 {
-    return "<Pattern id=\"0\" length=\"" + length + "\"><LANE id=\"0\" reference=\"level\">" + levelSteps
-           + "</LANE></Pattern>";
+    return "<Pattern id=\"0\" length=\"" + length + "\"><LANE id=\"0\" reference=\"level\">" + levelSteps +
+           "</LANE></Pattern>";
 }
 
 std::string step(const std::string& id, const std::string& value)
@@ -245,71 +245,74 @@ const std::vector<ChunkCase>& chunkCases()
         {"length zero", [] { return withLength(validChunk(), 0); }, {}},
         {"length minus one", [] { return withLength(validChunk(), 0xffffffffu); }, {}},
         {"length INT_MIN", [] { return withLength(validChunk(), 0x80000000u); }, {}},
-        {"length past the end, text cut short",
-         [] { return withLength(validChunk().substr(0, 4000), 60000); },
-         {}},
+        {"length past the end, text cut short", [] { return withLength(validChunk().substr(0, 4000), 60000); }, {}},
         {"length past the end, text complete",
          [] { return chunkAround(document(kParameters), 1000000).substr(0, 8 + document(kParameters).size()); },
          expectAppliedNewDocument, true},
-        {"length INT_MAX", [] { return chunkAround(document(kParameters), INT_MAX); }, expectAppliedNewDocument,
-         true},
+        {"length INT_MAX", [] { return chunkAround(document(kParameters), INT_MAX); }, expectAppliedNewDocument, true},
         {"length shorter than the text", [] { return chunkAround(document(kParameters), 20); }, {}},
         {"cut inside a multi-byte character",
-         [] {
+         []
+         {
              const auto text = document(kParameters).substr(0, 60) + "\xf0\x9f";
              return chunkAround(text).substr(0, 8 + text.size());
          },
          {}},
-        {"invalid UTF-8 in the root tag", [] { return chunkAround(document(kParameters, "", "Morl\xff\xfe" "ane")); },
+        {"invalid UTF-8 in the root tag",
+         []
+         {
+             return chunkAround(document(kParameters, "",
+                                         "Morl\xff\xfe"
+                                         "ane"));
+         },
          {}},
         {"invalid UTF-8 inside the preset path",
          [] { return chunkAround(document(kParameters, "presetPath=\"/x/\xff\xfeN.ml\"")); },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              EXPECT_EQ(swing(p), 70.0f);
              EXPECT_TRUE(p.presetManager.presetPath.startsWith("/x/"));
              EXPECT_TRUE(p.presetManager.presetPath.endsWith("N.ml"));
          },
          true},
         {"malformed XML", [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml\"><Parameters>"); }, {}},
-        {"unterminated attribute", [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml><Sequencer/>"); },
+        {"unterminated attribute",
+         [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml><Sequencer/>"); },
          {}},
         {"not XML at all", [] { return chunkAround("just some text"); }, {}},
         {"root in other case", [] { return chunkAround(document(kParameters, "", "morlane")); }, {}},
         {"root of another maker", [] { return chunkAround(document(kParameters, "", "Other")); }, {}},
-        {"zero byte inside the text", [] { return chunkAround(document(kParameters).substr(0, 50) + '\0' + "x"); },
-         {}},
-        {"no Parameters",
-         [] { return chunkAround(document(sequencer(patterns(8)))); },
-         [](Processor& p) {
+        {"zero byte inside the text", [] { return chunkAround(document(kParameters).substr(0, 50) + '\0' + "x"); }, {}},
+        {"no Parameters", [] { return chunkAround(document(sequencer(patterns(8)))); },
+         [](Processor& p)
+         {
              EXPECT_EQ(swing(p), 61.0f);
              EXPECT_EQ(p.presetManager.presetPath, "/x/New.ml");
              EXPECT_EQ(p.sequencerData.patternLength[7].load(), 17.0f);
          },
          true},
-        {"no Sequencer",
-         [] { return chunkAround(document(kParameters)); },
-         [](Processor& p) {
+        {"no Sequencer", [] { return chunkAround(document(kParameters)); },
+         [](Processor& p)
+         {
              expectAppliedNewDocument(p);
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 3.0f);
              EXPECT_EQ(level(p, 0, 0), 0.5f);
          },
          true},
-        {"no presetPath",
-         [] { return chunkAround(document(kParameters, "")); },
-         [](Processor& p) {
+        {"no presetPath", [] { return chunkAround(document(kParameters, "")); },
+         [](Processor& p)
+         {
              EXPECT_EQ(swing(p), 70.0f);
              EXPECT_EQ(p.presetManager.presetPath, "/marked/Marked.ml");
          }},
-        {"empty presetPath",
-         [] { return chunkAround(document(kParameters, "presetPath=\"\"")); },
+        {"empty presetPath", [] { return chunkAround(document(kParameters, "presetPath=\"\"")); },
          [](Processor& p) { EXPECT_EQ(p.presetManager.presetPath, "/marked/Marked.ml"); }},
         {"parameters in other case are not the parameters",
          [] { return chunkAround(document("<parameters><PARAM id=\"SequencerSwing\" value=\"70.0\"/></parameters>")); },
-         [](Processor& p) { EXPECT_EQ(swing(p), 61.0f); },
-         true},
-        {"seven patterns: the eighth keeps its values",
-         [] { return chunkAround(document(sequencer(patterns(7)))); },
-         [](Processor& p) {
+         [](Processor& p) { EXPECT_EQ(swing(p), 61.0f); }, true},
+        {"seven patterns: the eighth keeps its values", [] { return chunkAround(document(sequencer(patterns(7)))); },
+         [](Processor& p)
+         {
              for (int i = 0; i < 7; ++i)
              {
                  EXPECT_EQ(p.sequencerData.patternLength[i].load(), float(10 + i));
@@ -320,20 +323,21 @@ const std::vector<ChunkCase>& chunkCases()
              EXPECT_EQ(level(p, 7, 0), 0.5f + 0.001f * float(7 * 256));
          },
          true},
-        {"nine patterns: the ninth is ignored",
-         [] { return chunkAround(document(sequencer(patterns(9)))); },
-         [](Processor& p) {
+        {"nine patterns: the ninth is ignored", [] { return chunkAround(document(sequencer(patterns(9)))); },
+         [](Processor& p)
+         {
              for (int i = 0; i < 8; ++i)
                  EXPECT_EQ(p.sequencerData.patternLength[i].load(), float(10 + i));
          },
          true},
         {"patterns and lanes by position, whatever their tag and id",
-         [] {
-             return chunkAround(document(sequencer(
-                 "<X id=\"5\" length=\"9\"><Y id=\"3\">" + step("0", "0.125") + "</Y><Z id=\"0\">" + step("0", "0.75")
-                 + "</Z></X>")));
+         []
+         {
+             return chunkAround(document(sequencer("<X id=\"5\" length=\"9\"><Y id=\"3\">" + step("0", "0.125") +
+                                                   "</Y><Z id=\"0\">" + step("0", "0.75") + "</Z></X>")));
          },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 9.0f);
              EXPECT_EQ(level(p, 0, 0), 0.125f);
              EXPECT_EQ(p.sequencerData.stepValues[0][1][0].load(), 0.75f);
@@ -341,41 +345,46 @@ const std::vector<ChunkCase>& chunkCases()
          },
          true},
         {"reversed steps land by id",
-         [] {
+         []
+         {
              std::string steps;
              for (int s = 31; s >= 0; --s)
                  steps += step(std::to_string(s), std::to_string(s) + ".0");
              return chunkAround(document(sequencer(pattern("32", steps))));
          },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              for (int s = 0; s < 32; ++s)
                  EXPECT_EQ(level(p, 0, s), float(s));
          },
          true},
         {"duplicate step ids: the first wins",
          [] { return chunkAround(document(sequencer(pattern("4", step("2", "0.1") + step("2", "0.9"))))); },
-         [](Processor& p) { EXPECT_EQ(level(p, 0, 2), 0.1f); },
-         true},
+         [](Processor& p) { EXPECT_EQ(level(p, 0, 2), 0.1f); }, true},
         {"ids that are not exact decimal text match no step",
-         [] {
-             return chunkAround(document(sequencer(pattern(
-                 "4", step("07", "0.1") + step("+3", "0.1") + step(" 4", "0.1") + step("5.0", "0.1") + step("32", "0.1")
-                          + step("-1", "0.1") + "<STEP value=\"0.1\"/>"))));
+         []
+         {
+             return chunkAround(document(
+                 sequencer(pattern("4", step("07", "0.1") + step("+3", "0.1") + step(" 4", "0.1") + step("5.0", "0.1") +
+                                            step("32", "0.1") + step("-1", "0.1") + "<STEP value=\"0.1\"/>"))));
          },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              for (int s : {0, 3, 4, 5, 7, 31})
                  EXPECT_EQ(level(p, 0, s), 0.5f + 0.001f * float(s)) << s;
          },
          true},
         {"text between elements is not an element",
          [] { return chunkAround(document(sequencer("stray text" + pattern("6", "more text" + step("0", "0.3"))))); },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 6.0f);
              EXPECT_EQ(level(p, 0, 0), 0.3f);
          },
          true},
         {"a 50 MB chunk of noise",
-         [] {
+         []
+         {
              std::string noise(50 * 1024 * 1024, '\0');
              std::mt19937 random(5);
              for (auto& c : noise)
@@ -384,11 +393,13 @@ const std::vector<ChunkCase>& chunkCases()
          },
          {}},
         {"a 50 MB document",
-         [] {
-             return chunkAround(document(kParameters + "<!--" + std::string(50 * 1024 * 1024, 'x') + "-->"
-                                         + sequencer(pattern("12", step("0", "0.25")))));
+         []
+         {
+             return chunkAround(document(kParameters + "<!--" + std::string(50 * 1024 * 1024, 'x') + "-->" +
+                                         sequencer(pattern("12", step("0", "0.25")))));
          },
-         [](Processor& p) {
+         [](Processor& p)
+         {
              expectAppliedNewDocument(p);
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 12.0f);
          },
@@ -438,12 +449,12 @@ TEST(StateDocument, NumbersAreReadLenientlyAndNeverNonFinite)
         float value;
         float length;
     } cases[] = {
-        {"0.25", 0.25f, 1.0f},   {" 5 ", 5.0f, 5.0f},     {"5.7", 5.7f, 5.0f},      {"abc", 0.0f, 1.0f},
-        {"", 0.0f, 1.0f},        {nullptr, 0.0f, 1.0f},   {"nan", 0.0f, 1.0f},      {"NaN", 0.0f, 1.0f},
-        {"-nan", 0.0f, 1.0f},    {"inf", 0.0f, 1.0f},     {"-inf", 0.0f, 1.0f},     {"Infinity", 0.0f, 1.0f},
-        {"1e99", 0.0f, 1.0f},    {"-1e99", 0.0f, 1.0f},   {"1e999", 0.0f, 1.0f},    {"3.5e38", 0.0f, 1.0f},
-        {"3e38", 3e38f, 32.0f},  {"-0", 0.0f, 1.0f},     {"0", 0.0f, 1.0f},        {"-3", -3.0f, 1.0f},
-        {"33", 33.0f, 32.0f},    {"1e9", 1e9f, 32.0f},    {"12abc", 12.0f, 12.0f},  {"1e-45", 1e-45f, 1.0f},
+        {"0.25", 0.25f, 1.0f},  {" 5 ", 5.0f, 5.0f},   {"5.7", 5.7f, 5.0f},     {"abc", 0.0f, 1.0f},
+        {"", 0.0f, 1.0f},       {nullptr, 0.0f, 1.0f}, {"nan", 0.0f, 1.0f},     {"NaN", 0.0f, 1.0f},
+        {"-nan", 0.0f, 1.0f},   {"inf", 0.0f, 1.0f},   {"-inf", 0.0f, 1.0f},    {"Infinity", 0.0f, 1.0f},
+        {"1e99", 0.0f, 1.0f},   {"-1e99", 0.0f, 1.0f}, {"1e999", 0.0f, 1.0f},   {"3.5e38", 0.0f, 1.0f},
+        {"3e38", 3e38f, 32.0f}, {"-0", 0.0f, 1.0f},    {"0", 0.0f, 1.0f},       {"-3", -3.0f, 1.0f},
+        {"33", 33.0f, 32.0f},   {"1e9", 1e9f, 32.0f},  {"12abc", 12.0f, 12.0f}, {"1e-45", 1e-45f, 1.0f},
     };
 
     for (const auto& c : cases)
@@ -451,8 +462,8 @@ TEST(StateDocument, NumbersAreReadLenientlyAndNeverNonFinite)
         SCOPED_TRACE(c.text == nullptr ? "absent" : c.text);
         const std::string attribute = c.text == nullptr ? "" : std::string(" value=\"") + c.text + "\"";
         const std::string length = c.text == nullptr ? "" : std::string(" length=\"") + c.text + "\"";
-        const auto chunk = chunkAround(document(sequencer("<Pattern" + length
-                                                          + "><LANE><STEP id=\"0\"" + attribute + "/></LANE></Pattern>")));
+        const auto chunk = chunkAround(
+            document(sequencer("<Pattern" + length + "><LANE><STEP id=\"0\"" + attribute + "/></LANE></Pattern>")));
         Processor processor;
         processor.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
         EXPECT_EQ(testing_support::bitsOf(level(processor, 0, 0)), testing_support::bitsOf(c.value));
@@ -465,9 +476,9 @@ TEST(StateDocument, NonFiniteParameterValuesReadAsZeroAndAreClamped)
     for (const char* text : {"nan", "inf", "-inf", "1e99"})
     {
         SCOPED_TRACE(text);
-        const auto chunk = chunkAround(document("<Parameters><PARAM id=\"SequencerSwing\" value=\"" + std::string(text)
-                                                + "\"/><PARAM id=\"EnvelopeLag\" value=\"" + text
-                                                + "\"/></Parameters>"));
+        const auto chunk =
+            chunkAround(document("<Parameters><PARAM id=\"SequencerSwing\" value=\"" + std::string(text) +
+                                 "\"/><PARAM id=\"EnvelopeLag\" value=\"" + text + "\"/></Parameters>"));
         Processor processor;
         processor.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
         EXPECT_EQ(swing(processor), 20.0f);

@@ -13,8 +13,8 @@
 namespace testing_support
 {
 inline const std::array<juce::String, 7> kParameterIds{
-    morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateN, morlane::kParameter_SequencerRateD,
-    morlane::kParameter_SequencerSwing, morlane::kParameter_EnvelopeShape, morlane::kParameter_EnvelopeLag,
+    morlane::kParameter_PatternNumber,  morlane::kParameter_SequencerRateN, morlane::kParameter_SequencerRateD,
+    morlane::kParameter_SequencerSwing, morlane::kParameter_EnvelopeShape,  morlane::kParameter_EnvelopeLag,
     morlane::kParameter_EnvelopeDepth};
 
 struct StateSnapshot

@@ -30,8 +30,8 @@ struct PreferenceFixture : ::testing::Test
     juce::File settingsFile() const { return home.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings"); }
 
     juce::String oldHome;
-    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("pulsane_home", "", false);
+    juce::File home =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pulsane_home", "", false);
 };
 
 TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)
@@ -92,8 +92,9 @@ TEST_F(PreferenceFixture, StoredTextThatIsNotAFiniteNumberReadsAsZero)
     {
         SCOPED_TRACE(text);
         settingsFile().getParentDirectory().createDirectory();
-        settingsFile().replaceWithText(juce::String("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"EditorScale\" val=\"")
-                                       + text + "\"/></PROPERTIES>");
+        settingsFile().replaceWithText(
+            juce::String("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"EditorScale\" val=\"") + text +
+            "\"/></PROPERTIES>");
         Processor processor;
         EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 0.0);
         EXPECT_EQ(processor.preferenceManager.getPreference("Other", 1.0), 1.0);

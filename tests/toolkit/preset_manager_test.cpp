@@ -28,7 +28,8 @@ struct PresetFixture : ::testing::Test
 {
     PresetFixture()
     {
-        processor.presetManager.presentAlert = [this](const juce::MessageBoxOptions& o) {
+        processor.presetManager.presentAlert = [this](const juce::MessageBoxOptions& o)
+        {
             juce::StringArray buttons;
             for (int i = 0; i < o.getNumButtons(); ++i)
                 buttons.add(o.getButtonText(i));
@@ -48,8 +49,8 @@ struct PresetFixture : ::testing::Test
 
     Processor processor;
     std::vector<ShownAlert> alerts;
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("pulsane_presets", "", false);
+    juce::File folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pulsane_presets", "", false);
 };
 
 const juce::String kGoodRoot = "<Morlane product=\"Pulsane v3\" version=\"3.0.1\">";
@@ -130,8 +131,8 @@ TEST_F(PresetFixture, IncompatiblePresetsRaiseTheAlertAndChangeNothing)
         const auto name = juce::File(folder.getChildFile(c.file)).getFileNameWithoutExtension();
         EXPECT_EQ(alerts[0].icon, juce::MessageBoxIconType::WarningIcon);
         EXPECT_EQ(alerts[0].title, "Morlane Pulsane v3");
-        EXPECT_EQ(alerts[0].message, "Unable to read data from preset \"" + name
-                                         + "\": incompatible format. Please remove this file from the preset folder.");
+        EXPECT_EQ(alerts[0].message, "Unable to read data from preset \"" + name +
+                                         "\": incompatible format. Please remove this file from the preset folder.");
         EXPECT_EQ(alerts[0].buttons, juce::StringArray(TRANS("OK")));
         EXPECT_TRUE(capture(processor) == before);
     }
@@ -171,9 +172,9 @@ TEST_F(PresetFixture, UnreadableFilesAreIgnoredWithoutAMessage)
 TEST_F(PresetFixture, ADocumentCannotMakeTheReaderOpenOtherFiles)
 {
     const auto secret = write("secret.txt", "<PARAM id=\"SequencerSwing\" value=\"33.0\"/>");
-    processor.presetManager.loadPreset(write("Entity.ml", "<!DOCTYPE Morlane [<!ENTITY e SYSTEM \""
-                                                              + secret.getFullPathName() + "\">]>" + kGoodRoot
-                                                              + "<Parameters>&e;</Parameters></Morlane>"));
+    processor.presetManager.loadPreset(write("Entity.ml", "<!DOCTYPE Morlane [<!ENTITY e SYSTEM \"" +
+                                                              secret.getFullPathName() + "\">]>" + kGoodRoot +
+                                                              "<Parameters>&e;</Parameters></Morlane>"));
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(swing(processor), 50.0f);
 }
@@ -183,8 +184,8 @@ TEST_F(PresetFixture, ADocumentCannotMakeTheReaderOpenOtherFiles)
 TEST_F(PresetFixture, PresetAndChunkReadTheSameSequencerElementAlike)
 {
     const juce::String bodies[] = {
-        "",                                                                      // no patterns: all kept
-        "<Pattern length=\"4\"/>",                                               // no lanes: steps kept
+        "",                                                                                   // no patterns: all kept
+        "<Pattern length=\"4\"/>",                                                            // no lanes: steps kept
         "<Pattern length=\"4\"><LANE/><LANE><STEP id=\"3\" value=\"0.5\"/></LANE></Pattern>", // missing steps kept
         "<Pattern><LANE><STEP id=\"31\"/><STEP id=\"0\" value=\"nan\"/></LANE></Pattern><P length=\"99\"/>",
         "<P length=\"2\"><L><STEP id=\"2\" value=\"0.1\"/><STEP id=\"2\" value=\"0.9\"/></L></P>",
@@ -247,7 +248,8 @@ TEST_F(PresetFixture, ListingFollowsTheCurrentPresetsFolder)
     folder.getChildFile("Factory/Dir.ml").createDirectory();
     const auto user = write("User/Mine.ml", kGoodRoot + kParameters + "</Morlane>");
 
-    auto names = [this] {
+    auto names = [this]
+    {
         juce::StringArray result;
         for (const auto& f : processor.presetManager.getPresetList())
             result.add(f.getFileName());
@@ -284,7 +286,9 @@ TEST_F(PresetFixture, AFailedWriteLeavesTheOldPresetAndThePathAlone)
     // A write that fails half-way (the file size limit stops it, even for
     // root): the existing preset must survive untouched.
     {
-        struct rlimit old{};
+        struct rlimit old
+        {
+        };
         getrlimit(RLIMIT_FSIZE, &old);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = old;

@@ -30,7 +30,7 @@ struct DescriptionError
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray ids{morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateN,
+    static const juce::StringArray ids{morlane::kParameter_PatternNumber,  morlane::kParameter_SequencerRateN,
                                        morlane::kParameter_SequencerRateD, morlane::kParameter_SequencerSwing,
                                        morlane::kParameter_EnvelopeShape,  morlane::kParameter_EnvelopeLag,
                                        morlane::kParameter_EnvelopeDepth};
@@ -77,8 +77,7 @@ Step parseStep(const juce::String& token, int line)
     return step;
 }
 
-void setParameter(MorlaneTemplateAudioProcessor& processor, const juce::String& id, const juce::String& text,
-                  int line)
+void setParameter(MorlaneTemplateAudioProcessor& processor, const juce::String& id, const juce::String& text, int line)
 {
     auto* parameter = processor.parameters.getParameter(id);
     if (parameter == nullptr || !isNumber(text))
@@ -95,8 +94,8 @@ int setPattern(MorlaneTemplateAudioProcessor& processor, const juce::StringArray
 {
     const int index = tokens[1].getIntValue() - 1;
     const int length = tokens[2].getIntValue();
-    if (tokens.size() < 5 || index < 0 || index >= morlane::kNumPatterns || length < 1
-        || length > morlane::kMaxSteps || tokens[3] != ":")
+    if (tokens.size() < 5 || index < 0 || index >= morlane::kNumPatterns || length < 1 || length > morlane::kMaxSteps ||
+        tokens[3] != ":")
         fail(line, "expected \"pattern <1..8> <1..32> : <steps>\"");
 
     std::vector<Step> steps;
@@ -143,7 +142,8 @@ void writePresets(const juce::File& description, const juce::File& folder)
     std::array<bool, morlane::kNumPatterns> described{};
     juce::StringArray written{"Default"};
 
-    auto finish = [&](int line) {
+    auto finish = [&](int line)
+    {
         if (processor == nullptr)
             return;
         for (int p = 0; p < morlane::kNumPatterns; ++p)
@@ -207,7 +207,8 @@ int main(int argc, char** argv)
     try
     {
         const auto cwd = juce::File::getCurrentWorkingDirectory();
-        writePresets(cwd.getChildFile(juce::String::fromUTF8(argv[1])), cwd.getChildFile(juce::String::fromUTF8(argv[2])));
+        writePresets(cwd.getChildFile(juce::String::fromUTF8(argv[1])),
+                     cwd.getChildFile(juce::String::fromUTF8(argv[2])));
     }
     catch (const DescriptionError& error)
     {
