@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <limits>
 
 namespace morlane
@@ -77,6 +78,68 @@ const juce::XmlElement* nextElement(const juce::XmlElement& element)
     while (next != nullptr && next->isTextElement())
         next = next->getNextElement();
     return next;
+}
+
+// The length of the valid UTF-8 sequence at `bytes` (at most `size` bytes
+// long), or 0 when none starts there: no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+size_t validSequenceLength(const juce::uint8* bytes, size_t size)
+{
+    const auto b0 = bytes[0];
+    if (b0 < 0x80)
+        return 1;
+
+    size_t length = 0;
+    juce::uint32 lowest = 0;
+    juce::uint32 code = 0;
+    if ((b0 & 0xe0) == 0xc0)
+    {
+        length = 2, lowest = 0x80, code = b0 & 0x1fu;
+    }
+    else if ((b0 & 0xf0) == 0xe0)
+    {
+        length = 3, lowest = 0x800, code = b0 & 0x0fu;
+    }
+    else if ((b0 & 0xf8) == 0xf0)
+    {
+        length = 4, lowest = 0x10000, code = b0 & 0x07u;
+    }
+    else
+    {
+        return 0;
+    }
+
+    if (length > size)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+    {
+        if ((bytes[i] & 0xc0) != 0x80)
+            return 0;
+        code = (code << 6) | (bytes[i] & 0x3fu);
+    }
+    if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return 0;
+    return length;
+}
+
+std::string validUtf8(const juce::uint8* bytes, size_t size)
+{
+    std::string out;
+    out.reserve(size);
+    for (size_t i = 0; i < size;)
+    {
+        if (const auto length = validSequenceLength(bytes + i, size - i))
+        {
+            out.append(reinterpret_cast<const char*>(bytes + i), length);
+            i += length;
+        }
+        else
+        {
+            out += "\xef\xbf\xbd";
+            ++i;
+        }
+    }
+    return out;
 }
 
 int clampedLaneCount(int laneCount)
@@ -157,11 +220,10 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     if (data == nullptr || sizeInBytes <= 0)
         return {};
 
-    // The text ends at its first zero byte. It is decoded from a copy that ends
-    // in a zero byte of its own: the framework's decoder reads a multi-byte
-    // sequence to its end, and one cut off by the end of the data would
-    // otherwise be read past it. Bytes that are not valid UTF-8 decode as the
-    // framework decodes them; the XML parser decides whether they matter.
+    // The text ends at its first zero byte. The framework's decoder trusts its
+    // input to be valid UTF-8 (on anything else it reads and writes past its
+    // buffers), so every byte that does not begin a valid sequence becomes
+    // U+FFFD first; the XML parser then decides whether the text is usable.
     const auto* text = static_cast<const char*>(data);
     auto used = static_cast<size_t>(std::find(text, text + sizeInBytes, '\0') - text);
     if (used >= 3 && juce::CharPointer_UTF8::isByteOrderMark(text))
@@ -170,13 +232,8 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
         used -= 3;
     }
 
-    juce::HeapBlock<char> copy(used + 1);
-    std::memcpy(copy.get(), text, used);
-    copy[used] = '\0';
-    // Decoded by characters between two ends: constructing from a single
-    // pointer copies the raw bytes after measuring the decoded characters,
-    // which overruns its buffer when the bytes are not valid UTF-8.
-    const juce::String decoded(juce::CharPointer_UTF8(copy.get()), juce::CharPointer_UTF8(copy.get() + used));
+    const auto valid = validUtf8(reinterpret_cast<const juce::uint8*>(text), used);
+    const auto decoded = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
     return juce::parseXML(decoded);
 }
 

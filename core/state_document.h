@@ -64,8 +64,9 @@ public:
     static std::unique_ptr<juce::XmlElement> parseChunk(const void* data, int sizeInBytes);
 
     // Parses UTF-8 XML text (up to its first zero byte, a leading byte order mark
-    // skipped) without ever reading outside the given bytes and without
-    // resolving external entities; nothing when it is not well formed.
+    // skipped, bytes that are not UTF-8 read as U+FFFD) without ever reading
+    // outside the given bytes and without resolving external entities; nothing
+    // when it is not well formed.
     static std::unique_ptr<juce::XmlElement> parseDocumentText(const void* data, int sizeInBytes);
 
     // Reads a document's parameter state (the root's first child of the given

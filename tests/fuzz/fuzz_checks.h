@@ -3,9 +3,13 @@
 #include "core/processor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+// The entry point libFuzzer calls for every input.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // Checks shared by the fuzz targets. A broken rule aborts, which libFuzzer
 // reports as a crash with the input that caused it.

@@ -28,6 +28,48 @@ struct PlayingTransport : juce::AudioPlayHead
     double sampleRate = 48000.0;
 };
 
+[[maybe_unused]] void expectEveryPatternPlays(Processor& processor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    PlayingTransport transport;
+    processor.setPlayHead(&transport);
+    processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
+    for (int pattern = 1; pattern <= 8; ++pattern)
+    {
+        SCOPED_TRACE(pattern);
+        testing_support::setParameter(processor, morlane::kParameter_PatternNumber, float(pattern));
+        processor.prepareToPlay(sampleRate, blockSize);
+        transport.samples = 0;
+
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        double energy = 0.0, difference = 0.0;
+        const int blocks = int(4.0 * sampleRate / blockSize); // two bars at 120 BPM
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample(ch, i, 0.5f * std::sin(0.05f * float(b * blockSize + i)));
+            juce::AudioBuffer<float> input(buffer);
+            processor.processBlock(buffer, midi);
+            transport.samples += blockSize;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const double out = buffer.getSample(ch, i);
+                    energy += out * out;
+                    difference += std::abs(out - double(input.getSample(ch, i)));
+                    ASSERT_TRUE(std::isfinite(out));
+                }
+        }
+        const double samples = double(blocks) * blockSize * 2;
+        EXPECT_GT(std::sqrt(energy / samples), 0.01) << "silent";
+        EXPECT_GT(difference / samples, 0.01) << "plays its input unchanged";
+    }
+    processor.setPlayHead(nullptr);
+}
+
 juce::Array<juce::File> factoryPresets()
 {
 #ifdef PULSANE_FACTORY_PRESET_DIR
@@ -81,48 +123,10 @@ TEST(FactoryPresets, EveryPresetIsCompatibleAndEveryPatternPlays)
         patternsSeen.push_back(bits);
 
         // Every pattern slot, played with the transport running, changes the audio.
-#if !__has_include("core/envelope_engine.h")
-        // Until the envelope engine is part of the tree the processor passes audio through.
-        continue;
+        // (Until the envelope engine is part of the tree the processor passes audio through.)
+#if __has_include("core/envelope_engine.h")
+        expectEveryPatternPlays(processor);
 #endif
-        constexpr double sampleRate = 48000.0;
-        constexpr int blockSize = 512;
-        PlayingTransport transport;
-        processor.setPlayHead(&transport);
-        processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
-        for (int pattern = 1; pattern <= 8; ++pattern)
-        {
-            SCOPED_TRACE(pattern);
-            testing_support::setParameter(processor, morlane::kParameter_PatternNumber, float(pattern));
-            processor.prepareToPlay(sampleRate, blockSize);
-            transport.samples = 0;
-
-            juce::AudioBuffer<float> buffer(2, blockSize);
-            juce::MidiBuffer midi;
-            double energy = 0.0, difference = 0.0;
-            const int blocks = int(4.0 * sampleRate / blockSize); // two bars at 120 BPM
-            for (int b = 0; b < blocks; ++b)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        buffer.setSample(ch, i, 0.5f * std::sin(0.05f * float(b * blockSize + i)));
-                juce::AudioBuffer<float> input(buffer);
-                processor.processBlock(buffer, midi);
-                transport.samples += blockSize;
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                    {
-                        const double out = buffer.getSample(ch, i);
-                        energy += out * out;
-                        difference += std::abs(out - double(input.getSample(ch, i)));
-                        ASSERT_TRUE(std::isfinite(out));
-                    }
-            }
-            const double samples = double(blocks) * blockSize * 2;
-            EXPECT_GT(std::sqrt(energy / samples), 0.01) << "silent";
-            EXPECT_GT(difference / samples, 0.01) << "plays its input unchanged";
-        }
-        processor.setPlayHead(nullptr);
     }
     EXPECT_TRUE(sawDefault);
 }
