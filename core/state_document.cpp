@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace morlane
 {
@@ -142,6 +143,26 @@ std::string validUtf8(const juce::uint8* bytes, size_t size)
     return out;
 }
 
+// True when a processing instruction ("<?...?>") appears anywhere but as the
+// document's opening declaration. The framework's parser loops forever on one
+// that is followed by text inside an element, and the documents read here
+// never have any.
+bool hasInnerProcessingInstruction(const char* text, size_t size)
+{
+    const std::string_view view(text, size);
+    size_t start = view.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && view.substr(start, 2) == "<?")
+    {
+        const auto end = view.find("?>", start);
+        start = end == std::string_view::npos ? size : end + 2;
+    }
+    else
+    {
+        start = 0;
+    }
+    return view.find("<?", start) != std::string_view::npos;
+}
+
 int clampedLaneCount(int laneCount)
 {
     return juce::jlimit(0, kNumLanes, laneCount);
@@ -215,6 +236,19 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseChunk(const void* data, in
     return document;
 }
 
+bool StateDocument::isSafeToParse(const void* data, size_t sizeInBytes)
+{
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    for (size_t i = 0; i < sizeInBytes;)
+    {
+        const auto length = validSequenceLength(bytes + i, sizeInBytes - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return !hasInnerProcessingInstruction(static_cast<const char*>(data), sizeInBytes);
+}
+
 std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
@@ -233,6 +267,8 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     }
 
     const auto valid = validUtf8(reinterpret_cast<const juce::uint8*>(text), used);
+    if (hasInnerProcessingInstruction(valid.data(), valid.size()))
+        return {};
     const auto decoded = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
     return juce::parseXML(decoded);
 }

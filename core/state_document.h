@@ -66,8 +66,15 @@ public:
     // Parses UTF-8 XML text (up to its first zero byte, a leading byte order mark
     // skipped, bytes that are not UTF-8 read as U+FFFD) without ever reading
     // outside the given bytes and without resolving external entities; nothing
-    // when it is not well formed.
+    // when it is not well formed or holds a processing instruction after the
+    // declaration.
     static std::unique_ptr<juce::XmlElement> parseDocumentText(const void* data, int sizeInBytes);
+
+    // Whether the framework's own XML reading may be given these bytes: valid
+    // UTF-8 (its decoder overruns its buffers on anything else) with no
+    // processing instruction after the declaration (its parser can loop
+    // forever on one). None of the product's writers produces either.
+    static bool isSafeToParse(const void* data, size_t sizeInBytes);
 
     // Reads a document's parameter state (the root's first child of the given
     // type), its "presetPath" and its "Sequencer" element. Checks nothing about

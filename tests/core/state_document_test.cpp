@@ -382,6 +382,11 @@ const std::vector<ChunkCase>& chunkCases()
              EXPECT_EQ(level(p, 0, 0), 0.3f);
          },
          true},
+        // Found by fuzzing: the framework's parser never returns from a
+        // processing instruction followed by text inside an element.
+        {"processing instruction inside the document",
+         [] { return chunkAround(document(kParameters + "<?x?>text" + sequencer(patterns(8)))); },
+         {}},
         {"a 50 MB chunk of noise",
          []
          {

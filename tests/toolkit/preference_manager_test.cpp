@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -110,18 +111,24 @@ TEST_F(PreferenceFixture, StoredTextThatIsNotAFiniteNumberReadsAsZero)
 
 TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
 {
-    for (const char* text : {"<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\"", "not xml at all", "<OTHER/>"})
+    for (const char* text : {"<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\"", "not xml at all", "<OTHER/>",
+                             // found by fuzzing: these hang or overrun the framework's reader
+                             "<PROPERTIES><?x?>text<VALUE name=\"EditorScale\" val=\"2\"/></PROPERTIES>",
+                             "<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\xff\x80\"/></PROPERTIES>"})
     {
         SCOPED_TRACE(text);
         settingsFile().getParentDirectory().createDirectory();
-        settingsFile().replaceWithText(text);
+        settingsFile().replaceWithData(text, std::strlen(text));
         {
             Processor processor;
             EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
             processor.preferenceManager.setPreference("EditorScale", 1.75);
             EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
         }
-        EXPECT_EQ(settingsFile().loadFileAsString(), text);
+        juce::MemoryBlock after;
+        settingsFile().loadFileAsData(after);
+        EXPECT_EQ(after.toString(), juce::String::fromUTF8(text));
+        EXPECT_EQ(after.getSize(), std::strlen(text));
     }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "toolkit/presets/preference_manager.h"
 
+#include "core/state_document.h"
+
 #include <cmath>
 
 namespace morlane
@@ -26,7 +28,7 @@ void PreferenceManager::setPreference(juce::String name, double value)
     if (!std::isfinite(value))
         return;
 
-    auto* settings = properties.getUserSettings();
+    auto* settings = userSettings();
     if (settings == nullptr || !settings->isValidFile())
         return;
 
@@ -36,11 +38,38 @@ void PreferenceManager::setPreference(juce::String name, double value)
 
 double PreferenceManager::getPreference(juce::String name, double defaultValue)
 {
-    auto* settings = properties.getUserSettings();
+    auto* settings = userSettings();
     if (settings == nullptr || !settings->isValidFile())
         return defaultValue;
 
     const double value = settings->getDoubleValue(name, defaultValue);
     return std::isfinite(value) ? value : 0.0;
+}
+} // namespace morlane
+
+namespace morlane
+{
+juce::PropertiesFile* PreferenceManager::userSettings()
+{
+    // Before the framework reads a text settings file it is checked: the
+    // framework's XML reading cannot be trusted with every file (invalid UTF-8
+    // overruns its buffers, a stray processing instruction hangs its parser).
+    // Such a file counts as unreadable, like one that does not parse. The
+    // framework's binary settings format is left to the framework.
+    if (!fileChecked)
+    {
+        fileChecked = true;
+        const auto file = properties.getStorageParameters().getDefaultFile();
+        if (file.existsAsFile())
+        {
+            juce::MemoryBlock bytes;
+            const bool read = file.loadFileAsData(bytes);
+            const auto magic = bytes.getSize() >= 4 ? juce::ByteOrder::littleEndianInt(bytes.getData()) : 0u;
+            const bool binary = magic == juce::ByteOrder::makeInt('P', 'R', 'O', 'P') ||
+                                magic == juce::ByteOrder::makeInt('C', 'P', 'R', 'P');
+            fileUnreadable = !read || (!binary && !StateDocument::isSafeToParse(bytes.getData(), bytes.getSize()));
+        }
+    }
+    return fileUnreadable ? nullptr : properties.getUserSettings();
 }
 } // namespace morlane

@@ -26,6 +26,12 @@ public:
     juce::ApplicationProperties properties;
 
 private:
+    // The user settings, or nothing when the file cannot be read safely.
+    juce::PropertiesFile* userSettings();
+
+    bool fileChecked = false;
+    bool fileUnreadable = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PreferenceManager)
 };
 } // namespace morlane
