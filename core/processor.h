@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/sequencer_data.h"
+#include "core/state_change_announcer.h"
 #include "toolkit/presets/preference_manager.h"
 #include "toolkit/presets/preset_manager.h"
 
@@ -51,6 +52,7 @@ public:
     juce::AudioProcessorValueTreeState parameters;
     morlane::PresetManager presetManager;
     morlane::PreferenceManager preferenceManager;
+    morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
