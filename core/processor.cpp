@@ -133,7 +133,7 @@ void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int si
     if (document == nullptr)
         return;
 
-    const auto contents = StateDocument::readDocument(*document, parameters.state.getType(), presetManager.laneCount);
+    const auto contents = StateDocument::readDocument(*document, parameters, presetManager.laneCount);
     if (contents.parameterState.isValid())
         parameters.replaceState(contents.parameterState);
     if (contents.presetPath.isNotEmpty())

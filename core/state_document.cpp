@@ -19,6 +19,7 @@ const juce::Identifier kSequencerTag{"Sequencer"};
 const juce::Identifier kPatternTag{"Pattern"};
 const juce::Identifier kLaneTag{"LANE"};
 const juce::Identifier kStepTag{"STEP"};
+const juce::Identifier kParamTag{"PARAM"};
 const juce::Identifier kIdAttribute{"id"};
 const juce::Identifier kLengthAttribute{"length"};
 const juce::Identifier kValueAttribute{"value"};
@@ -273,12 +274,12 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     return juce::parseXML(decoded);
 }
 
-DocumentContents StateDocument::readDocument(const juce::XmlElement& root, const juce::Identifier& parameterType,
-                                             int laneCount)
+DocumentContents StateDocument::readDocument(const juce::XmlElement& root,
+                                             const juce::AudioProcessorValueTreeState& parameters, int laneCount)
 {
     DocumentContents contents;
-    if (const auto* parameterState = findChild(root, parameterType.toString()))
-        contents.parameterState = juce::ValueTree::fromXml(*sanitisedParameterState(*parameterState));
+    if (const auto* parameterState = findChild(root, parameters.state.getType().toString()))
+        contents.parameterState = readParameterState(*parameterState, parameters);
     contents.presetPath = root.getStringAttribute(kPresetPathAttribute);
     if (const auto* sequencer = findChild(root, kSequencerTag.toString()))
         contents.sequencer = readSequencerElement(*sequencer, laneCount);
@@ -336,18 +337,47 @@ void StateDocument::storeSequencerValues(const SequencerValues& values, Sequence
     }
 }
 
-std::unique_ptr<juce::XmlElement> StateDocument::sanitisedParameterState(const juce::XmlElement& parameterState)
+juce::ValueTree StateDocument::readParameterState(const juce::XmlElement& element,
+                                                  const juce::AudioProcessorValueTreeState& parameters)
 {
-    auto copy = std::make_unique<juce::XmlElement>(parameterState);
-    for (auto* parameter : copy->getChildIterator())
+    // The tree is rebuilt rather than taken as it is: the parameter tree links
+    // each parameter to the child that carries its "id", whatever else the
+    // element holds, and a damaged element (duplicates, children without a
+    // value, foreign elements) would leave parameters whose values are then
+    // no longer written back.
+    juce::StringArray ids;
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            ids.add(ranged->paramID);
+
+    // In document order, so that a state read and written again is the same text.
+    juce::ValueTree state(parameters.state.getType());
+    for (auto* child = firstElement(element); child != nullptr; child = nextElement(*child))
     {
-        if (!parameter->hasAttribute(kValueAttribute.toString()))
+        const auto id = child->getStringAttribute(kIdAttribute);
+        if (!ids.contains(id) || state.getChildWithProperty(kIdAttribute, id).isValid())
             continue;
-        const double value = parameter->getDoubleAttribute(kValueAttribute);
-        if (finiteFloat(value) == 0.0f && value != 0.0)
-            parameter->setAttribute(kValueAttribute, 0.0);
+        juce::ValueTree entry(kParamTag);
+        entry.setProperty(kIdAttribute, id, nullptr);
+        entry.setProperty(kValueAttribute, static_cast<double>(readValue(*child, kValueAttribute)), nullptr);
+        state.appendChild(entry, nullptr);
     }
-    return copy;
+
+    // The parameters the element does not name keep their values, written into
+    // the tree: the parameter tree does not write a value into an entry it adds
+    // itself until that parameter next changes, so the next saved state would
+    // otherwise lose it.
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr || state.getChildWithProperty(kIdAttribute, ranged->paramID).isValid())
+            continue;
+        juce::ValueTree entry(kParamTag);
+        entry.setProperty(kIdAttribute, ranged->paramID, nullptr);
+        entry.setProperty(kValueAttribute, static_cast<double>(ranged->convertFrom0to1(ranged->getValue())), nullptr);
+        state.appendChild(entry, nullptr);
+    }
+    return state;
 }
 
 float StateDocument::readValue(const juce::XmlElement& element, const juce::Identifier& attribute)

@@ -2,7 +2,7 @@
 
 #include "core/sequencer_data.h"
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
@@ -76,11 +76,11 @@ public:
     // forever on one). None of the product's writers produces either.
     static bool isSafeToParse(const void* data, size_t sizeInBytes);
 
-    // Reads a document's parameter state (the root's first child of the given
-    // type), its "presetPath" and its "Sequencer" element. Checks nothing about
+    // Reads a document's parameter state (the root's first child of the
+    // parameter tree's type), its "presetPath" and its "Sequencer" element. Checks nothing about
     // the root: the carriers do that.
-    static DocumentContents readDocument(const juce::XmlElement& root, const juce::Identifier& parameterType,
-                                         int laneCount);
+    static DocumentContents readDocument(const juce::XmlElement& root,
+                                         const juce::AudioProcessorValueTreeState& parameters, int laneCount);
 
     // The first child element whose tag is exactly `tag` (case-sensitive).
     static const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::String& tag);
@@ -92,8 +92,13 @@ public:
     // Stores what was read, one atomic store per value; missing items keep theirs.
     static void storeSequencerValues(const SequencerValues& values, SequencerData& data);
 
-    // A copy of a parameter-state element whose non-finite "value" texts read as 0.0.
-    static std::unique_ptr<juce::XmlElement> sanitisedParameterState(const juce::XmlElement& parameterState);
+    // The parameter state a document's parameter element stands for: one
+    // "PARAM" per parameter of the tree that the element names (the first
+    // child with that "id"), its "value" read as any other number. Parameters
+    // it does not name keep their current values (written into the tree);
+    // anything else in it is not kept.
+    static juce::ValueTree readParameterState(const juce::XmlElement& element,
+                                              const juce::AudioProcessorValueTreeState& parameters);
 
     // Lenient number reading: absent or not a number gives 0.0, and so does
     // anything that is not a finite 32-bit float.

@@ -491,6 +491,40 @@ TEST(StateDocument, NonFiniteParameterValuesReadAsZeroAndAreClamped)
     }
 }
 
+// Found by fuzzing: whatever a parameter element holds, the state read from it
+// is written back completely, so saving and restoring again changes nothing.
+TEST(StateDocument, OddParameterElementsReadIntoAStateThatSavesWhole)
+{
+    const std::string elements[] = {
+        "<PARAM id=\"EnvelopeLag\"/>",
+        "<PARAM id=\"EnvelopeLag\" value=\"40\"/><PARAM id=\"EnvelopeLag\" value=\"90\"/>",
+        "<STEP id=\"EnvelopeLag\" value=\"40\"/><PARAM id=\"SequencerSwing\" value=\"base64:AAAA\"/>",
+        "<PARAM id=\"EnvelopeLag\" value=\"40\"><PARAM id=\"EnvelopeDepth\" value=\"3\"/></PARAM>text",
+        "<PARAM id=\"Unknown\" value=\"1\"/><PARAM value=\"2\"/><PARAM id=\"PatternNumber\" value=\"99\"/>",
+    };
+    for (const auto& element : elements)
+    {
+        SCOPED_TRACE(element);
+        const auto chunk = chunkAround(document("<Parameters>" + element + "</Parameters>"));
+        Processor first, second;
+        testing_support::setParameter(first, morlane::kParameter_EnvelopeLag, 123.0f);
+        first.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
+        const auto written = chunkOf(first);
+        second.setStateInformation(written.getData(), static_cast<int>(written.getSize()));
+        EXPECT_TRUE(capture(first) == capture(second));
+        EXPECT_EQ(textOf(chunkOf(second)), textOf(written));
+    }
+
+    // The first entry of an id counts; one without a value reads as 0 (the range's start).
+    Processor processor;
+    const auto chunk = chunkAround(document("<Parameters><PARAM id=\"EnvelopeLag\" value=\"40\"/>"
+                                            "<PARAM id=\"EnvelopeLag\" value=\"90\"/><PARAM id=\"SequencerSwing\"/>"
+                                            "</Parameters>"));
+    processor.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
+    EXPECT_NEAR(processor.parameters.getRawParameterValue(morlane::kParameter_EnvelopeLag)->load(), 40.0f, 1e-3f);
+    EXPECT_EQ(swing(processor), 20.0f);
+}
+
 TEST(StateDocument, WriterNeverWritesANonFiniteValue)
 {
     Processor processor;

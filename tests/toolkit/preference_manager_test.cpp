@@ -114,7 +114,9 @@ TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
     for (const char* text : {"<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\"", "not xml at all", "<OTHER/>",
                              // found by fuzzing: these hang or overrun the framework's reader
                              "<PROPERTIES><?x?>text<VALUE name=\"EditorScale\" val=\"2\"/></PROPERTIES>",
-                             "<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\xff\x80\"/></PROPERTIES>"})
+                             "<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\xff\x80\"/></PROPERTIES>",
+                             // the framework's binary format, which this store never writes
+                             "PROP\x01"})
     {
         SCOPED_TRACE(text);
         settingsFile().getParentDirectory().createDirectory();

@@ -54,8 +54,9 @@ juce::PropertiesFile* PreferenceManager::userSettings()
     // Before the framework reads a text settings file it is checked: the
     // framework's XML reading cannot be trusted with every file (invalid UTF-8
     // overruns its buffers, a stray processing instruction hangs its parser).
-    // Such a file counts as unreadable, like one that does not parse. The
-    // framework's binary settings format is left to the framework.
+    // Such a file counts as unreadable, like one that does not parse, and so
+    // does one in the framework's binary settings format, which this store
+    // never writes (its strings reach the same XML reading when saved).
     if (!fileChecked)
     {
         fileChecked = true;
@@ -67,7 +68,7 @@ juce::PropertiesFile* PreferenceManager::userSettings()
             const auto magic = bytes.getSize() >= 4 ? juce::ByteOrder::littleEndianInt(bytes.getData()) : 0u;
             const bool binary = magic == juce::ByteOrder::makeInt('P', 'R', 'O', 'P') ||
                                 magic == juce::ByteOrder::makeInt('C', 'P', 'R', 'P');
-            fileUnreadable = !read || (!binary && !StateDocument::isSafeToParse(bytes.getData(), bytes.getSize()));
+            fileUnreadable = !read || binary || !StateDocument::isSafeToParse(bytes.getData(), bytes.getSize());
         }
     }
     return fileUnreadable ? nullptr : properties.getUserSettings();

@@ -63,7 +63,7 @@ void PresetManager::loadPreset(juce::File file)
     }
 
     // Everything is read before anything is stored.
-    const auto contents = StateDocument::readDocument(*document, parameters.state.getType(), laneCount);
+    const auto contents = StateDocument::readDocument(*document, parameters, laneCount);
 
     if (contents.parameterState.isValid())
     {
