@@ -15,3 +15,4 @@ if(PULSANE_BUILD_PLUGIN)
           USE_SOURCE_PERMISSIONS
           COMPONENT plugin)
 endif()
+include(cmake/install_presets.cmake)
