@@ -10,13 +10,17 @@ namespace morlane
 {
 float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& limits)
 {
-    double stored = preferences.getPreference("EditorScale", 1.0);
-    // The store reads stored text that is not a finite number ("nan", "inf") as
-    // 0, which would open the smallest window; such text gives the default.
-    if (auto* settings = preferences.properties.getUserSettings(); settings != nullptr && settings->isValidFile())
-        if (const auto text = settings->getValue("EditorScale");
-            text.isNotEmpty() && !std::isfinite(text.getDoubleValue()))
-            stored = std::numeric_limits<double>::quiet_NaN();
+    const juce::String key{"EditorScale"};
+    double stored = preferences.getPreference(key, 1.0);
+    // The store reads text that is not a finite number ("nan", "inf") as 0, like
+    // "abc", which would open the smallest window; non-finite text instead gives
+    // the default. Only when the store has read the file (a second default comes
+    // back unchanged, so the key was found in a readable file) and gave 0 is the
+    // stored text itself looked at.
+    if (stored == 0.0 && preferences.getPreference(key, -1.0) == 0.0)
+        if (auto* settings = preferences.properties.getUserSettings())
+            if (!std::isfinite(settings->getValue(key).getDoubleValue()))
+                stored = std::numeric_limits<double>::quiet_NaN();
     return sanitiseEditorScale(stored, limits.minimumScale, limits.maximumScale);
 }
 } // namespace morlane
