@@ -161,7 +161,16 @@ void Morlane_Editor::timerCallback()
 {
     // The canvas repaints what the new play step and any edit changed.
     canvas.setPlayStep(processor.currentStep.load(std::memory_order_relaxed));
-    patternSelector.repaint();
+    // The selector's numbers mark the patterns with content, which the canvas,
+    // the menu and preset loads change; it repaints when one of them changed.
+    std::array<bool, kNumPatterns> content{};
+    for (int pattern = 0; pattern < kNumPatterns; ++pattern)
+        content[static_cast<size_t>(pattern)] = patternHasContent(processor.sequencerData, pattern);
+    if (content != shownPatternContent)
+    {
+        shownPatternContent = content;
+        patternSelector.repaint();
+    }
 
     const bool open = menuButton.menuOpen;
     if (open && !menu.isVisible())

@@ -14,6 +14,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class MorlaneTemplateAudioProcessor;
 
 namespace morlane
@@ -68,6 +70,9 @@ private:
     void placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
                     juce::Colour trackColour, bool centreMark);
     void applyScale();
+
+    // Which patterns the pattern selector last showed with content.
+    std::array<bool, kNumPatterns> shownPatternContent{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Morlane_Editor)
 };

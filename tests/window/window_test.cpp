@@ -149,6 +149,8 @@ TEST_F(RealWindow, DrawsLevelsChangesPatternDragsASliderRunsAMenuCommandAndScale
 
     // Draw a level: step 5 of pattern 1 at a quarter.
     ASSERT_GT(yellowIn(shot, levelLine(4, 1.0f)), 8) << "a new pattern is flat at the top";
+    const auto boxText = [](int k) { return juce::Rectangle<int>(layout::patternBox(k).x - 5, 338, 10, 12); };
+    const auto emptyMark = shot.getClippedImage(boxText(1)).createCopy(); // "-": pattern 1 has no content yet
     plugin->resetEvents();
     pointer.click(layout::stepCentreX(4), layout::levelY(0.25f));
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 4) - 0.25f) < 0.01f; }))
@@ -156,6 +158,11 @@ TEST_F(RealWindow, DrawsLevelsChangesPatternDragsASliderRunsAMenuCommandAndScale
     EXPECT_TRUE(
         waitForPicture(id, [](const juce::Image& i)
                        { return yellowIn(i, levelLine(4, 0.25f)) > 8 && yellowIn(i, levelLine(4, 1.0f)) == 0; }));
+    // The pattern selector numbers the pattern now that it has content.
+    EXPECT_TRUE(waitForPicture(
+        id, [&](const juce::Image& i)
+        { return countDifferentPixels(i.getClippedImage(boxText(1)), emptyMark, emptyMark.getBounds(), 40) > 5; }))
+        << "box 1 shows \"1\" instead of \"-\"";
     // The host is told that the project changed, and the edit was no parameter edit.
     EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; }));
     EXPECT_EQ(plugin->gestureBegins(kPatternNumber), 0);
