@@ -129,8 +129,8 @@ TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
         }
         juce::MemoryBlock after;
         settingsFile().loadFileAsData(after);
-        EXPECT_EQ(after.toString(), juce::String::fromUTF8(text));
-        EXPECT_EQ(after.getSize(), std::strlen(text));
+        // Compared as bytes: some of these texts are not valid UTF-8 on purpose.
+        EXPECT_EQ(after, juce::MemoryBlock(text, std::strlen(text)));
     }
 }
 } // namespace
