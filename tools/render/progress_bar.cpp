@@ -75,7 +75,7 @@ void ProgressBar::draw(double fraction)
         bar << (i < filled ? (unicode ? juce::String::fromUTF8("\xe2\x96\x88") : juce::String("#"))
                            : (unicode ? juce::String::fromUTF8("\xe2\x96\x91") : juce::String("-")));
 
-    const juce::String line = "\rRendering " + bar + " " + tail + "\x1b[K";
+    const juce::String line = "\rRendering [" + bar + "] " + tail + "\x1b[K";
     std::fputs(line.toRawUTF8(), stderr);
     std::fflush(stderr);
     drawn = true;
