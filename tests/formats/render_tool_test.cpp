@@ -3,6 +3,7 @@
 
 #include "audio_files.h"
 #include "child_process.h"
+#include "edited_state.h"
 #include "in_process_host.h"
 
 #include "core/identity.h"
@@ -65,27 +66,6 @@ protected:
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
                             .getNonexistentChildFile("pulsane-render-test", "", false);
 };
-
-juce::MemoryBlock editedState()
-{
-    // Patterns 2 and 3 made busy: gates, ramps, triangles, repeats, odd lengths.
-    MorlaneTemplateAudioProcessor processor;
-    auto& data = processor.sequencerData;
-    data.patternLength[1].store(12.0f);
-    data.patternLength[2].store(5.0f);
-    for (int p = 1; p <= 2; ++p)
-        for (int s = 0; s < morlane::kMaxSteps; ++s)
-        {
-            data.stepValues[p][morlane::kLaneLevel][s].store(0.25f +
-                                                             0.75f * static_cast<float>((s * 7 + p) % 5) / 4.0f);
-            data.stepValues[p][morlane::kLanePolarity][s].store(static_cast<float>((s + p) % 2));
-            data.stepValues[p][morlane::kLaneDivisions][s].store(static_cast<float>(s % 4));
-            data.stepValues[p][morlane::kLaneType][s].store(static_cast<float>((s + 2 * p) % 6));
-        }
-    juce::MemoryBlock chunk;
-    processor.getStateInformation(chunk);
-    return chunk;
-}
 
 TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
 {
@@ -247,7 +227,7 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
         MorlaneTemplateAudioProcessor reference;
         if (c.state != ParityCase::State::none)
         {
-            const auto chunk = editedState();
+            const auto chunk = formats::editedState();
             if (chunk.isEmpty())
                 GTEST_SKIP() << "the processor writes no state yet";
             reference.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
