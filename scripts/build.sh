@@ -15,8 +15,9 @@ case "$kind" in
   release) args=(-DCMAKE_BUILD_TYPE=Release) ;;
   debug) args=(-DCMAKE_BUILD_TYPE=Debug) ;;
   asan)
-    # The unit tests and the fuzz targets under AddressSanitizer and UBSan.
-    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+    # The unit tests and the fuzz targets under AddressSanitizer and UBSan, with the
+    # framework's debug checks (assertions, leaked-object counts) switched on.
+    args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
           -DPULSANE_SANITIZER=address -DPULSANE_BUILD_PLUGIN=OFF -DPULSANE_BUILD_BENCHMARKS=OFF
           -DPULSANE_BUILD_TOOLS=OFF -DPULSANE_BUILD_FUZZERS=ON) ;;
   tsan)

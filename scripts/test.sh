@@ -19,6 +19,13 @@ echo "== ASan+UBSan tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900
 
+# The framework reports failed assertions and leaked objects on the console
+# without failing the process: any such line in a debug-checked run fails here.
+if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log; then
+  echo "framework assertion or leak reported during the ASan+UBSan tests (see above)" >&2
+  exit 1
+fi
+
 echo "== TSan build"
 scripts/build.sh tsan
 echo "== TSan tests"

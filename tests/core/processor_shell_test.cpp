@@ -54,10 +54,14 @@ TEST(ProcessorShell, ProgramCallsWithAnyIndexChangeNothing)
     }
 }
 
+// Channel sets are made inside the test: the table itself outlives the
+// framework's leak checks at exit.
+using SetFactory = Set (*)();
+
 struct LayoutCase
 {
     const char* name;
-    Set in, out;
+    SetFactory in, out;
     bool supported;
 };
 
@@ -69,20 +73,20 @@ TEST_P(BusLayouts, OnlyThreePairsAreAccepted)
 {
     MorlaneTemplateAudioProcessor processor;
     const auto& c = GetParam();
-    EXPECT_EQ(processor.checkBusesLayoutSupported(layout(c.in, c.out)), c.supported) << c.name;
+    EXPECT_EQ(processor.checkBusesLayoutSupported(layout(c.in(), c.out())), c.supported) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BusLayouts,
-                         testing::Values(LayoutCase{"mono-mono", Set::mono(), Set::mono(), true},
-                                         LayoutCase{"mono-stereo", Set::mono(), Set::stereo(), true},
-                                         LayoutCase{"stereo-stereo", Set::stereo(), Set::stereo(), true},
-                                         LayoutCase{"stereo-mono", Set::stereo(), Set::mono(), false},
-                                         LayoutCase{"5.1-5.1", Set::create5point1(), Set::create5point1(), false},
-                                         LayoutCase{"stereo-5.1", Set::stereo(), Set::create5point1(), false},
-                                         LayoutCase{"disabled-stereo", Set::disabled(), Set::stereo(), false},
-                                         LayoutCase{"stereo-disabled", Set::stereo(), Set::disabled(), false},
-                                         LayoutCase{"disabled-disabled", Set::disabled(), Set::disabled(), false},
-                                         LayoutCase{"quad-quad", Set::quadraphonic(), Set::quadraphonic(), false}));
+                         testing::Values(LayoutCase{"mono-mono", &Set::mono, &Set::mono, true},
+                                         LayoutCase{"mono-stereo", &Set::mono, &Set::stereo, true},
+                                         LayoutCase{"stereo-stereo", &Set::stereo, &Set::stereo, true},
+                                         LayoutCase{"stereo-mono", &Set::stereo, &Set::mono, false},
+                                         LayoutCase{"5.1-5.1", &Set::create5point1, &Set::create5point1, false},
+                                         LayoutCase{"stereo-5.1", &Set::stereo, &Set::create5point1, false},
+                                         LayoutCase{"disabled-stereo", &Set::disabled, &Set::stereo, false},
+                                         LayoutCase{"stereo-disabled", &Set::stereo, &Set::disabled, false},
+                                         LayoutCase{"disabled-disabled", &Set::disabled, &Set::disabled, false},
+                                         LayoutCase{"quad-quad", &Set::quadraphonic, &Set::quadraphonic, false}));
 
 TEST(BusLayoutsEdge, EmptyBusListsCountAsDisabledAndNeverAssert)
 {
