@@ -11,7 +11,7 @@ namespace morlane
 namespace
 {
 constexpr int kWidth = 1600;
-constexpr int kHeight = 980;
+constexpr int kHeight = 930;
 constexpr int kLeft = 150;
 constexpr int kRight = 50;
 constexpr float kMinimumGridSpacing = 5.0f;
@@ -79,13 +79,13 @@ void drawPanelFrame(juce::Graphics& g, const Panel& panel, juce::Colour accent)
     }
 }
 
+// Each column's extremes in a soft tone and its RMS in the full colour.
 void drawWaveform(juce::Graphics& g, const juce::Rectangle<float>& area, const std::vector<PlotColumns::Range>& ranges,
-                  float scale, juce::Colour colour)
+                  float scale, juce::Colour colour, bool withRms)
 {
     const float mid = area.getCentreY();
     const float half = area.getHeight() * 0.5f - 4.0f;
     const float columnWidth = area.getWidth() / static_cast<float>(ranges.size());
-    g.setColour(colour);
     for (size_t c = 0; c < ranges.size(); ++c)
     {
         const auto& r = ranges[c];
@@ -93,8 +93,15 @@ void drawWaveform(juce::Graphics& g, const juce::Rectangle<float>& area, const s
             continue;
         const float top = mid - juce::jlimit(-1.0f, 1.0f, r.high / scale) * half;
         const float bottom = mid - juce::jlimit(-1.0f, 1.0f, r.low / scale) * half;
-        g.fillRect(area.getX() + static_cast<float>(c) * columnWidth, top, std::max(columnWidth, 1.0f),
-                   std::max(bottom - top, 1.0f));
+        const float x = area.getX() + static_cast<float>(c) * columnWidth;
+        g.setColour(withRms ? colour.withMultipliedAlpha(0.45f) : colour);
+        g.fillRect(x, top, std::max(columnWidth, 1.0f), std::max(bottom - top, 1.0f));
+        if (withRms)
+        {
+            const float rms = std::min(r.rms() / scale, 1.0f) * half;
+            g.setColour(colour);
+            g.fillRect(x, mid - rms, std::max(columnWidth, 1.0f), std::max(2.0f * rms, 1.0f));
+        }
     }
 }
 
@@ -127,6 +134,8 @@ void drawLevelAxis(juce::Graphics& g, const juce::Rectangle<float>& area, float 
 
 void PlotColumns::Range::include(float value)
 {
+    sumOfSquares += static_cast<double>(value) * value;
+    ++count;
     if (!used)
     {
         low = high = value;
@@ -264,7 +273,7 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
                 if (x1 < gain.area.getX())
                     continue;
                 const bool odd = (boundaries[i].step % 2) != 0;
-                g.setColour(odd ? Colours::black.withAlpha(0.35f) : Colours::dark.withAlpha(0.6f));
+                g.setColour(odd ? Colours::darker : Colours::dark.withAlpha(0.7f));
                 g.fillRect(juce::Rectangle<float>(x0, gainArea.getY(), x1 - x0, gainArea.getHeight()));
                 g.setColour(boundaries[i].step == 0 ? Colours::yellow.withAlpha(0.7f) : Colours::grey);
                 g.drawVerticalLine(static_cast<int>(x0), gainArea.getY(), gainArea.getBottom());
@@ -323,23 +332,40 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
                    juce::Justification::centredRight);
     }
 
+    // Filled under the curve with a fade, the edge drawn over it; where the
+    // gain moves within one column (a sharp edge) the column's span is solid.
     const float columnWidth = plotWidth / static_cast<float>(columns.columns);
-    juce::Path edge;
+    juce::Path edge, area;
     bool started = false;
+    float lastX = gainArea.getX();
     for (size_t c = 0; c < columns.gain.size(); ++c)
     {
         const auto& r = columns.gain[c];
         if (!r.used)
             continue;
         const float x = kLeft + static_cast<float>(c) * columnWidth;
-        g.setColour(Colours::orange.withAlpha(0.28f));
-        g.fillRect(x, yOfGain(r.high), std::max(columnWidth, 1.0f), gainArea.getBottom() - yOfGain(r.high));
-        g.setColour(Colours::orange.withAlpha(0.55f));
-        g.fillRect(x, yOfGain(r.high), std::max(columnWidth, 1.0f), std::max(yOfGain(r.low) - yOfGain(r.high), 1.0f));
         if (!started)
+        {
             edge.startNewSubPath(x, yOfGain(r.high));
+            area.startNewSubPath(x, gainArea.getBottom());
+        }
         edge.lineTo(x, yOfGain(r.high));
+        area.lineTo(x, yOfGain(r.high));
+        if (yOfGain(r.low) - yOfGain(r.high) > 1.5f)
+        {
+            g.setColour(Colours::orange.withAlpha(0.7f));
+            g.fillRect(x, yOfGain(r.high), std::max(columnWidth, 1.0f), yOfGain(r.low) - yOfGain(r.high));
+        }
+        lastX = x + columnWidth;
         started = true;
+    }
+    if (started)
+    {
+        area.lineTo(lastX, gainArea.getBottom());
+        area.closeSubPath();
+        g.setGradientFill(juce::ColourGradient(Colours::orange.withAlpha(0.42f), 0.0f, gainArea.getY(),
+                                               Colours::orange.withAlpha(0.06f), 0.0f, gainArea.getBottom(), false));
+        g.fillPath(area);
     }
     g.setColour(Colours::orange);
     g.strokePath(edge, juce::PathStrokeType(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -349,9 +375,9 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
     const float scale = static_cast<float>(std::max({info.inputLevels.peak, info.outputLevels.peak, 1.0e-4}) * 1.08);
     drawLevelAxis(g, input.area, scale);
     drawLevelAxis(g, output.area, scale);
-    drawWaveform(g, input.area, columns.input, scale, Colours::blue.withAlpha(0.9f));
-    drawWaveform(g, output.area, columns.input, scale, Colours::white.withAlpha(0.08f));
-    drawWaveform(g, output.area, columns.output, scale, Colours::green.withAlpha(0.9f));
+    drawWaveform(g, input.area, columns.input, scale, Colours::blue, true);
+    drawWaveform(g, output.area, columns.input, scale, Colours::white.withAlpha(0.07f), false);
+    drawWaveform(g, output.area, columns.output, scale, Colours::green, true);
 
     g.setFont(book(13.0f));
     g.setColour(Colours::white.withAlpha(0.35f));

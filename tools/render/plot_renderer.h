@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace morlane
@@ -22,8 +23,11 @@ struct PlotColumns
     struct Range
     {
         float low = 0.0f, high = 0.0f;
+        double sumOfSquares = 0.0;
+        int count = 0;
         bool used = false;
         void include(float value);
+        float rms() const { return count > 0 ? static_cast<float>(std::sqrt(sumOfSquares / count)) : 0.0f; }
     };
 
     int columns;
