@@ -2,6 +2,8 @@
 
 #include "pulsane_font_data.h"
 
+#include <juce_events/juce_events.h>
+
 namespace morlane::Fonts
 {
 namespace
@@ -11,26 +13,39 @@ juce::Font fromResource(const char* data, int size)
     return juce::Font(juce::Typeface::createSystemTypefaceFor(data, static_cast<size_t>(size)));
 }
 
-struct Set
+// The fonts live while the framework does: built on first use, deleted by the
+// framework's shutdown together with the typeface list they were made from,
+// and built again if a host starts the framework anew for a later instance.
+// Static storage would outlive the framework's objects (the typefaces' cached
+// glyph outlines among them) and be reported as leaked at exit.
+class Set : private juce::DeletedAtShutdown
 {
-    juce::Font book = fromResource(PulsaneFontData::TypefaceBook_otf, PulsaneFontData::TypefaceBook_otfSize);
-    juce::Font heavy = fromResource(PulsaneFontData::TypefaceBold_otf, PulsaneFontData::TypefaceBold_otfSize);
-    juce::Font step = book.withPointHeight(10.0f);
-    juce::Font label = book.withPointHeight(11.0f);
-    juce::Font bold = heavy.withPointHeight(10.0f);
-    juce::Font menu = book.withPointHeight(11.0f);
-    juce::Font pattern = book.withPointHeight(11.0f);
-    juce::Font time = book.withPointHeight(12.0f);
-    juce::Font title = book.withPointHeight(13.0f);
-    juce::Font toggle = book.withPointHeight(13.0f);
+public:
+    Set() = default;
+    ~Set() override { clearSingletonInstance(); }
+
+    JUCE_DECLARE_SINGLETON(Set, false)
+
+    const juce::Font book = fromResource(PulsaneFontData::TypefaceBook_otf, PulsaneFontData::TypefaceBook_otfSize);
+    const juce::Font heavy = fromResource(PulsaneFontData::TypefaceBold_otf, PulsaneFontData::TypefaceBold_otfSize);
+    const juce::Font step = book.withPointHeight(10.0f);
+    const juce::Font label = book.withPointHeight(11.0f);
+    const juce::Font bold = heavy.withPointHeight(10.0f);
+    const juce::Font menu = book.withPointHeight(11.0f);
+    const juce::Font pattern = book.withPointHeight(11.0f);
+    const juce::Font time = book.withPointHeight(12.0f);
+    const juce::Font title = book.withPointHeight(13.0f);
+    const juce::Font toggle = book.withPointHeight(13.0f);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(Set)
 };
+
+JUCE_IMPLEMENT_SINGLETON(Set)
 
 const Set& fonts()
 {
-    // Deliberately never destroyed: the typefaces must outlive every window,
-    // also those a host closes during its own static teardown.
-    static const Set* set = new Set();
-    return *set;
+    return *Set::getInstance();
 }
 } // namespace
 

@@ -3,8 +3,10 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The window's font roles, all made from the embedded typeface. They are built
-// once per process, on first use (on the message thread, after the framework
-// is initialised), and shared by every window of every instance.
+// once, on first use after the framework is initialised, shared by every window
+// of every instance, and released when the framework shuts down. A reference
+// stays valid for as long as the framework runs; paint code selects a role by
+// calling its function each time rather than keeping the reference.
 namespace morlane::Fonts
 {
 const juce::Font& DINosaurBook();

@@ -22,14 +22,21 @@ void Morlane_ParameterAttachment::setListener(Morlane_ParameterListener* newList
 
 void Morlane_ParameterAttachment::setNormalisedValue(float normalisedValue)
 {
-    if (attachment != nullptr)
-        attachment->setValueAsPartOfGesture(parameter->convertFrom0to1(normalisedValue));
+    if (parameter != nullptr)
+        setPlainValue(parameter->convertFrom0to1(normalisedValue));
 }
 
 void Morlane_ParameterAttachment::setPlainValue(float plainValue)
 {
-    if (attachment != nullptr)
-        attachment->setValueAsPartOfGesture(plainValue);
+    if (parameter == nullptr)
+        return;
+
+    // The framework's own attachment compares for exact equality; a value that
+    // only differs by rounding in the plain/normalised round trip must not reach
+    // the host as an edit, so the comparison here is approximate.
+    const auto normalised = parameter->convertTo0to1(plainValue);
+    if (!juce::approximatelyEqual(parameter->getValue(), normalised))
+        parameter->setValueNotifyingHost(normalised);
 }
 
 void Morlane_ParameterAttachment::beginGesture()

@@ -1,5 +1,11 @@
 #include "support/ui_events.h"
 
+namespace juce
+{
+// The framework's own step of its message loop (what runDispatchLoopUntil repeats).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace testing_support
 {
 juce::MouseEvent Mouse::event(float x, float y, juce::ModifierKeys modifiers, int clicks, bool dragged) const
@@ -67,5 +73,14 @@ juce::Image paintComponent(juce::Component& component, float scale)
     g.addTransform(juce::AffineTransform::scale(scale));
     component.paintEntireComponent(g, true);
     return image;
+}
+
+void runDispatchLoopUntil(int milliseconds)
+{
+    jassert(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
 }
 } // namespace testing_support

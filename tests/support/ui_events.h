@@ -41,4 +41,9 @@ inline const juce::ModifierKeys alt{juce::ModifierKeys::altModifier};
 
 // Paints a component into an image at the given scale (the software renderer).
 juce::Image paintComponent(juce::Component& component, float scale = 1.0f);
+
+// Runs the message loop for the given time, delivering asynchronous updates
+// posted from other threads (the framework's own runDispatchLoopUntil exists
+// only when modal loops are permitted, which the product turns off).
+void runDispatchLoopUntil(int milliseconds);
 } // namespace testing_support

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/parameters.h"
+#include "core/processor.h"
+#include "support/host_recorder.h"
+#include "support/ui_events.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace ui_tests
+{
+// A real processor with its parameters, watched as the host watches it.
+struct ControlFixture : testing::Test
+{
+    MorlaneTemplateAudioProcessor processor;
+    testing_support::HostRecorder host{processor};
+
+    juce::RangedAudioParameter& parameter(const juce::String& id) { return *processor.parameters.getParameter(id); }
+    float plain(const juce::String& id) { return parameter(id).convertFrom0to1(parameter(id).getValue()); }
+
+    // Sets a parameter as a preset load would, then forgets what the host saw of it.
+    void preset(const juce::String& id, float plainValue)
+    {
+        parameter(id).setValueNotifyingHost(parameter(id).convertTo0to1(plainValue));
+        host.clear();
+    }
+
+    // Host automation: the value is set on another thread, as the audio thread would.
+    void automate(const juce::String& id, float plainValue)
+    {
+        auto& p = parameter(id);
+        std::thread([&p, plainValue] { p.setValueNotifyingHost(p.convertTo0to1(plainValue)); }).join();
+    }
+
+    static void pumpMessages(int milliseconds = 30) { testing_support::runDispatchLoopUntil(milliseconds); }
+};
+
+// Colours compared with a small tolerance for anti-aliasing and rounding.
+inline bool near(juce::Colour a, juce::Colour b, int tolerance = 6)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+// The same colour whatever the coverage: anti-aliased edges and faint fills
+// keep their colour at a lower alpha (premultiplied pixels lose some precision).
+inline bool sameHue(juce::Colour pixel, juce::Colour colour)
+{
+    return pixel.getAlpha() > 0 && near(pixel.withAlpha(1.0f), colour.withAlpha(1.0f), 10);
+}
+
+// The colour at a point given in component pixels, read from an image painted at `scale`.
+inline juce::Colour at(const juce::Image& image, float scale, float x, float y)
+{
+    return image.getPixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+}
+} // namespace ui_tests

@@ -1,0 +1,96 @@
+#include "ui/pattern_selector.h"
+
+#include "core/parameters.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
+
+namespace morlane
+{
+bool patternHasContent(const SequencerData& data, int patternIndex)
+{
+    if (patternIndex < 0 || patternIndex >= kNumPatterns)
+        return false;
+
+    for (int lane = 0; lane < kNumLanes; ++lane)
+    {
+        const auto empty = static_cast<int>(SequencerData::defaultValue(lane));
+        for (int step = 0; step < kMaxSteps; ++step)
+            if (static_cast<int>(data.stepValues[patternIndex][lane][step].load()) != empty)
+                return true;
+    }
+    return false;
+}
+
+Morlane_PatternSelector::Morlane_PatternSelector(juce::AudioProcessorValueTreeState& state, const SequencerData* data)
+    : attachment(state, kParameter_PatternNumber), sequenceData(data)
+{
+    setColour(primaryColourId, Colours::grey);
+    setColour(primaryDimColourId, Colours::grey);
+    attachment.setListener(this);
+}
+
+Morlane_PatternSelector::~Morlane_PatternSelector()
+{
+    if (gestureOpen)
+        attachment.endGesture();
+}
+
+void Morlane_PatternSelector::mouseDown(const juce::MouseEvent& e)
+{
+    const auto s = slotWidth();
+    const auto x = e.position.x;
+    for (int k = 1; k <= kNumPatterns; ++k)
+    {
+        if (2.0f + static_cast<float>(k - 1) * s <= x && x <= 2.0f + static_cast<float>(k) * s)
+        {
+            if (!gestureOpen)
+            {
+                attachment.beginGesture();
+                gestureOpen = true;
+            }
+            attachment.setPlainValue(static_cast<float>(k));
+            return;
+        }
+    }
+    // The margins select nothing and open no edit.
+}
+
+void Morlane_PatternSelector::mouseUp(const juce::MouseEvent&)
+{
+    if (gestureOpen)
+    {
+        gestureOpen = false;
+        attachment.endGesture();
+    }
+}
+
+void Morlane_PatternSelector::paint(juce::Graphics& g)
+{
+    const auto s = slotWidth();
+    const auto h = static_cast<float>(getHeight());
+    const auto current = static_cast<int>(currentPattern - 1.0f);
+
+    g.setFont(Fonts::pattern());
+    for (int i = 0; i < kNumPatterns; ++i)
+    {
+        const auto left = 4.0f + static_cast<float>(i) * s;
+        g.setColour(i == current ? findColour(primaryColourId) : Colours::grey);
+        g.drawRoundedRectangle(left, 2.0f, s - 4.0f, h - 4.0f, 6.0f, 1.0f);
+
+        if (sequenceData != nullptr && patternHasContent(*sequenceData, i))
+            g.drawText(juce::String(i + 1), juce::Rectangle<float>(left, 1.0f, s - 4.0f, h - 4.0f),
+                       juce::Justification::centred, true);
+        else
+            g.drawText("-", juce::Rectangle<float>(left, 0.0f, s - 4.0f, h - 4.0f), juce::Justification::centred, true);
+    }
+}
+
+void Morlane_PatternSelector::parameterChanged(juce::RangedAudioParameter* parameter, float plainValue)
+{
+    if (parameter->getParameterID() == attachment.getParameterID())
+    {
+        currentPattern = plainValue;
+        repaint();
+    }
+}
+} // namespace morlane
