@@ -6,13 +6,15 @@
 #     ~/.lv2/Pulsane v3.lv2        the LV2 bundle
 #     ~/.local/bin/pulsane-v3      the Standalone application
 #     ~/.local/bin/pulsane-render  the offline render tool
+#     ~/.local/share/Morlane/Pulsane v3/Presets  the factory presets
 #
 # System-wide, for packagers: any other prefix, such as /usr (DESTDIR works as
 # usual). PULSANE_INSTALL_LAYOUT=user or system (a cache variable, or the
 # environment variable of that name at install time) overrides the choice.
 #   cmake --install build/release --prefix /usr
 #     /usr/lib/vst3/Pulsane v3.vst3, /usr/lib/lv2/Pulsane v3.lv2,
-#     /usr/bin/pulsane-v3, /usr/bin/pulsane-render
+#     /usr/bin/pulsane-v3, /usr/bin/pulsane-render,
+#     /usr/share/Morlane/Pulsane v3/Presets
 set(PULSANE_INSTALL_LAYOUT auto CACHE STRING "Install layout: auto (per user when the prefix is the home folder), user or system")
 set_property(CACHE PULSANE_INSTALL_LAYOUT PROPERTY STRINGS auto user system)
 
@@ -37,10 +39,12 @@ set(PULSANE_LAYOUT_CODE [[
     set(PULSANE_VST3_DIR .vst3)
     set(PULSANE_LV2_DIR .lv2)
     set(PULSANE_BIN_DIR .local/bin)
+    set(PULSANE_PRESETS_DIR ".local/share/Morlane/Pulsane v3/Presets")
   elseif(PULSANE_LAYOUT STREQUAL "system")
     set(PULSANE_VST3_DIR lib/vst3)
     set(PULSANE_LV2_DIR lib/lv2)
     set(PULSANE_BIN_DIR bin)
+    set(PULSANE_PRESETS_DIR "share/Morlane/Pulsane v3/Presets")
   else()
     message(FATAL_ERROR "PULSANE_INSTALL_LAYOUT must be auto, user or system, not '${PULSANE_LAYOUT}'")
   endif()
@@ -51,6 +55,9 @@ install(CODE "${PULSANE_LAYOUT_CODE}" ALL_COMPONENTS)
 set(PULSANE_VST3_INSTALL_DIR [[${PULSANE_VST3_DIR}]])
 set(PULSANE_LV2_INSTALL_DIR [[${PULSANE_LV2_DIR}]])
 set(PULSANE_BIN_INSTALL_DIR [[${PULSANE_BIN_DIR}]])
+# Where the factory presets go: the per-user preset folder the plug-in reads,
+# or share/ under a system prefix.
+set(PULSANE_PRESETS_INSTALL_DIR [[${PULSANE_PRESETS_DIR}]])
 
 # The Standalone's file name carries the product name with its space; on the
 # command line it is the conventional lower-case name.

@@ -15,11 +15,12 @@ echo
 echo "== What a VST3 host sees of $bundle ($(du -sh "$bundle" | cut -f1))"
 build/release/tests/host/pulsane_host_tests "$bundle"
 
-# A factory preset that shows off the sequencer: a gate if there is one, else
-# any preset but the neutral default.
+# A factory preset that shows off the sequencer: the trance gate, another gate,
+# else any preset but the neutral default.
 preset=""
 if [ -d "$factory" ]; then
-  preset="$(find "$factory" -maxdepth 1 -name '*.ml' -iname '*gate*' | sort | head -n1)"
+  preset="$(find "$factory" -maxdepth 1 -name 'Trance Gate*.ml' | sort | head -n1)"
+  [ -n "$preset" ] || preset="$(find "$factory" -maxdepth 1 -name '*.ml' -iname '*gate*' | sort | head -n1)"
   [ -n "$preset" ] || preset="$(find "$factory" -maxdepth 1 -name '*.ml' ! -name 'Default.ml' | sort | head -n1)"
   [ -n "$preset" ] || preset="$(find "$factory" -maxdepth 1 -name 'Default.ml' | head -n1)"
 fi
@@ -27,7 +28,12 @@ fi
 demo="$PWD/build/demo"
 mkdir -p "$demo"
 echo
-echo "== Rendering the built-in test signal (8 s, 120 BPM) through ${preset:+the factory preset \"$(basename "$preset" .ml)\"}${preset:-the default settings}"
+if [ -n "$preset" ]; then
+  through="the factory preset \"$(basename "$preset" .ml)\""
+else
+  through="the default settings (no factory presets installed)"
+fi
+echo "== Rendering the built-in test signal (8 s, 120 BPM) through $through"
 "$render" --make-test-signal -o "$demo/test-signal.wav" --quiet
 args=("$demo/test-signal.wav" -o "$demo/test-signal-pulsane.wav" --plot "$demo/test-signal-pulsane.png" --bpm 120)
 [ -n "$preset" ] && args+=(--preset "$preset")

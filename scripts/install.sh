@@ -57,7 +57,7 @@ fi
 # The User preset folder belongs to the user: it is created when missing but
 # never listed, so no uninstall removes it.
 is_user_folder() {
-  case "$1" in */Presets/User|*/Presets/User/*) return 0 ;; *) return 1 ;; esac
+  case "$1" in */.local/share/Morlane/Pulsane\ v3/Presets/User|*/.local/share/Morlane/Pulsane\ v3/Presets/User/*) return 0 ;; *) return 1 ;; esac
 }
 
 # A dry run into a staging folder tells which files and folders the install

@@ -50,7 +50,7 @@ if [ -z "$manifest_prefix" ] || [ "${manifest_prefix:0:1}" != / ]; then
 fi
 
 is_user_folder() {
-  case "$1" in */Presets/User|*/Presets/User/*) return 0 ;; *) return 1 ;; esac
+  case "$1" in */.local/share/Morlane/Pulsane\ v3/Presets/User|*/.local/share/Morlane/Pulsane\ v3/Presets/User/*) return 0 ;; *) return 1 ;; esac
 }
 inside_prefix() {
   case "$1" in "$manifest_prefix"/*) ;; *) return 1 ;; esac

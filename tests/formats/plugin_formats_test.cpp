@@ -169,6 +169,10 @@ TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStop
             lv2Sets.insert(lv2Sets.end(), {"--set", name + "=" + juce::String(linear, 9).toStdString()});
         }
         const auto expected = formats::runInProcess(reference, input->buffer, 48000.0, host);
+        if (!c.parameters.empty())
+        {
+            EXPECT_NE(formats::firstDifference(expected, input->buffer), -1) << "these settings must change the sound";
+        }
 
         const juce::File vst3Out = home.getChildFile("vst3.wav"), lv2Out = home.getChildFile("lv2.wav");
         std::vector<std::string> vst3 = {PULSANE_PLUGIN_RUNNER, "vst3", kVst3Bundle.getFullPathName().toStdString(),

@@ -260,6 +260,7 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
 
         const auto expected = formats::runInProcess(reference, input->buffer, c.sampleRate, c.host);
         EXPECT_EQ(formats::firstDifference(rendered->buffer, expected), -1);
+        EXPECT_NE(formats::firstDifference(expected, input->buffer), -1) << "these settings must change the sound";
     }
 }
 

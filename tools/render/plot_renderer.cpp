@@ -12,7 +12,7 @@ namespace
 {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 930;
-constexpr int kLeft = 150;
+constexpr int kLeft = 170;
 constexpr int kRight = 50;
 constexpr float kMinimumGridSpacing = 5.0f;
 
@@ -125,7 +125,7 @@ void drawLevelAxis(juce::Graphics& g, const juce::Rectangle<float>& area, float 
             g.drawDashedLine(juce::Line<float>(area.getX(), y, area.getRight(), y), dashes, 2);
             g.setColour(Colours::white.withAlpha(0.45f));
             const juce::String text = level == 1.0f ? "0 dB" : "-6 dB";
-            g.drawText(text, juce::Rectangle<float>(area.getX() - 56.0f, y - 8.0f, 50.0f, 16.0f),
+            g.drawText(text, juce::Rectangle<float>(area.getX() - 48.0f, y - 8.0f, 42.0f, 16.0f),
                        juce::Justification::centredRight);
         }
     }
@@ -134,6 +134,7 @@ void drawLevelAxis(juce::Graphics& g, const juce::Rectangle<float>& area, float 
 
 void PlotColumns::Range::include(float value)
 {
+    sum += value;
     sumOfSquares += static_cast<double>(value) * value;
     ++count;
     if (!used)
@@ -255,14 +256,25 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
                    juce::Justification::centred);
     }
 
+    const float stepPixels = static_cast<float>(stepQuarters) * pixelsPerQuarter;
+    const float shortestStepPixels = stepPixels * 2.0f * static_cast<float>(std::min(info.swing, 1.0 - info.swing));
+    const bool denseSteps = shortestStepPixels < kMinimumGridSpacing;
+
     // The step grid: every step shaded in turn, beats and bars drawn over it.
     const juce::Rectangle<float> gainArea = gain.area.reduced(0.0f, 22.0f).withTrimmedBottom(-18.0f);
     {
         juce::Graphics::ScopedSaveState clip(g);
         g.reduceClipRegion(gain.area.toNearestInt());
-        const float stepPixels = static_cast<float>(stepQuarters) * pixelsPerQuarter;
-        const float shortestStepPixels = stepPixels * 2.0f * static_cast<float>(std::min(info.swing, 1.0 - info.swing));
-        if (shortestStepPixels >= kMinimumGridSpacing)
+        if (denseSteps)
+        {
+            g.setColour(Colours::white.withAlpha(0.5f));
+            g.setFont(book(13.0f));
+            g.drawText("steps too narrow to draw at this length: the curve is the average gain; render a shorter "
+                       "excerpt to see every step",
+                       gain.area.withTrimmedTop(2.0f).withHeight(18.0f).withTrimmedRight(8.0f),
+                       juce::Justification::centredRight);
+        }
+        else
         {
             const auto boundaries = stepBoundaries(info.startPpq - 8.0 * stepQuarters, endPpq, info.rateNumerator,
                                                    info.rateDenominator, info.swing, info.patternLength);
@@ -328,13 +340,38 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
         g.drawDashedLine(juce::Line<float>(gainArea.getX(), y, gainArea.getRight(), y), dashes, 2);
         g.setColour(Colours::white.withAlpha(0.45f));
         g.drawText(juce::String::fromUTF8("\xc3\x97") + juce::String(v, v == std::floor(v) ? 0 : 1),
-                   juce::Rectangle<float>(gainArea.getX() - 56.0f, y - 8.0f, 50.0f, 16.0f),
+                   juce::Rectangle<float>(gainArea.getX() - 48.0f, y - 8.0f, 42.0f, 16.0f),
                    juce::Justification::centredRight);
     }
 
-    // Filled under the curve with a fade, the edge drawn over it; where the
-    // gain moves within one column (a sharp edge) the column's span is solid.
+    // The column's mean gain is the curve, filled under with a fade; where the
+    // gain moves within one column (an edge, or many steps in one column when
+    // the file is long) its whole span shows as a lighter band.
     const float columnWidth = plotWidth / static_cast<float>(columns.columns);
+    std::vector<float> curve(columns.gain.size());
+    for (size_t c = 0; c < curve.size(); ++c)
+        curve[c] = columns.gain[c].mean();
+    if (denseSteps)
+    {
+        // Averaged over two pairs of steps, so that the curve shows the level
+        // the pattern holds rather than aliasing between steps.
+        const auto half = static_cast<int>(std::ceil(2.0f * stepPixels / columnWidth));
+        std::vector<float> smoothed(curve.size());
+        for (int c = 0; c < static_cast<int>(curve.size()); ++c)
+        {
+            double total = 0.0;
+            int count = 0;
+            for (int k = std::max(0, c - half); k <= std::min(static_cast<int>(curve.size()) - 1, c + half); ++k)
+                if (columns.gain[static_cast<size_t>(k)].used)
+                {
+                    total += curve[static_cast<size_t>(k)];
+                    ++count;
+                }
+            smoothed[static_cast<size_t>(c)] = count > 0 ? static_cast<float>(total / count) : 0.0f;
+        }
+        curve.swap(smoothed);
+    }
+
     juce::Path edge, area;
     bool started = false;
     float lastX = gainArea.getX();
@@ -344,16 +381,17 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
         if (!r.used)
             continue;
         const float x = kLeft + static_cast<float>(c) * columnWidth;
+        const float y = yOfGain(curve[c]);
         if (!started)
         {
-            edge.startNewSubPath(x, yOfGain(r.high));
+            edge.startNewSubPath(x, y);
             area.startNewSubPath(x, gainArea.getBottom());
         }
-        edge.lineTo(x, yOfGain(r.high));
-        area.lineTo(x, yOfGain(r.high));
+        edge.lineTo(x, y);
+        area.lineTo(x, y);
         if (yOfGain(r.low) - yOfGain(r.high) > 1.5f)
         {
-            g.setColour(Colours::orange.withAlpha(0.7f));
+            g.setColour(Colours::orange.withAlpha(denseSteps ? 0.16f : 0.3f));
             g.fillRect(x, yOfGain(r.high), std::max(columnWidth, 1.0f), yOfGain(r.low) - yOfGain(r.high));
         }
         lastX = x + columnWidth;

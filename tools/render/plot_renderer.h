@@ -13,7 +13,7 @@ namespace morlane
 // column (all channels together), filled block by block while rendering.
 struct PlotColumns
 {
-    static constexpr int kDefaultColumns = 1400;
+    static constexpr int kDefaultColumns = 1380; // one per pixel of the plot's width
 
     PlotColumns(int numColumns, juce::int64 lengthInSamples);
 
@@ -23,10 +23,11 @@ struct PlotColumns
     struct Range
     {
         float low = 0.0f, high = 0.0f;
-        double sumOfSquares = 0.0;
+        double sum = 0.0, sumOfSquares = 0.0;
         int count = 0;
         bool used = false;
         void include(float value);
+        float mean() const { return count > 0 ? static_cast<float>(sum / count) : 0.0f; }
         float rms() const { return count > 0 ? static_cast<float>(std::sqrt(sumOfSquares / count)) : 0.0f; }
     };
 
