@@ -12,6 +12,13 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
 {
     morlane::addPluginParameters(parameters);
     parameters.state = juce::ValueTree("Parameters");
+
+    const juce::String* ids[] = {&morlane::kParameter_PatternNumber,  &morlane::kParameter_SequencerRateN,
+                                 &morlane::kParameter_SequencerRateD, &morlane::kParameter_SequencerSwing,
+                                 &morlane::kParameter_EnvelopeShape,  &morlane::kParameter_EnvelopeLag,
+                                 &morlane::kParameter_EnvelopeDepth};
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = parameters.getRawParameterValue(*ids[i]);
 }
 
 MorlaneTemplateAudioProcessor::~MorlaneTemplateAudioProcessor() = default;
@@ -21,26 +28,33 @@ const juce::String MorlaneTemplateAudioProcessor::getName() const
     return morlane::kProductName;
 }
 
-void MorlaneTemplateAudioProcessor::prepareToPlay(double, int) {}
+void MorlaneTemplateAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    engine.prepare(sampleRate, samplesPerBlock);
+}
 
 void MorlaneTemplateAudioProcessor::releaseResources() {}
 
-void MorlaneTemplateAudioProcessor::reset() {}
+void MorlaneTemplateAudioProcessor::reset()
+{
+    engine.reset();
+}
 
 void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int numSamples = buffer.getNumSamples();
-    const int inputs = getTotalNumInputChannels();
-    const int outputs = getTotalNumOutputChannels();
+    morlane::ParameterValues values;
+    values.patternNumber = parameterValues[0]->load();
+    values.rateNumerator = parameterValues[1]->load();
+    values.rateDenominator = parameterValues[2]->load();
+    values.swing = parameterValues[3]->load();
+    values.shape = parameterValues[4]->load();
+    values.lag = parameterValues[5]->load();
+    values.depth = parameterValues[6]->load();
 
-    for (int channel = inputs; channel < outputs; ++channel)
-        buffer.clear(channel, 0, numSamples);
-
-    // A mono input feeds both outputs.
-    if (inputs == 1 && outputs > 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom(1, 0, buffer, 0, 0, numSamples);
+    engine.process(buffer, getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                   morlane::readHostPosition(getPlayHead()), values);
 }
 
 bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/envelope_engine.h"
 #include "core/sequencer_data.h"
+#include "core/state_change_announcer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in's audio processor. It owns everything of one plug-in instance and
@@ -47,7 +50,13 @@ public:
     std::atomic<int> currentStep{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
+    morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
 
 private:
+    // The seven parameters' values, in host index order, looked up once at construction.
+    std::array<std::atomic<float>*, 7> parameterValues{};
+
+    morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
 };

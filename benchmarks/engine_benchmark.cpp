@@ -1,0 +1,139 @@
+// Cost of the envelope engine's block callback, per stereo frame at 48 kHz in blocks of 512.
+//
+// Engine/<case> times processBlock and, interleaved in the same run, a baseline: a stereo
+// multiply of the block by a precomputed envelope. The counters give both per frame and
+// their ratio. EngineCallgrind/<case> runs a fixed number of blocks without timing, for
+// scripts/callgrind_engine.sh, which counts instructions inside processBlock only.
+
+#include "core/parameters.h"
+#include "core/processor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kCallgrindBlocks = 2000;
+
+enum Case
+{
+    defaultPattern = 0,
+    busyRising = 1,  // busy pattern, shape -100
+    busyFalling = 2, // busy pattern, shape +100
+    worst = 3        // busy pattern at 16/1, length 32, a transport jump every block
+};
+
+class Transport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
+struct Rig
+{
+    explicit Rig(int which)
+    {
+        processor.setPlayHead(&transport);
+        processor.prepareToPlay(kSampleRate, kBlock);
+        buffer.setSize(2, kBlock);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample(c, i, std::sin(0.01f * static_cast<float>(i + 7 * c)));
+        envelope.resize(kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            envelope[static_cast<size_t>(i)] = 0.5f + 0.5f * std::cos(0.003f * static_cast<float>(i));
+
+        transport.info.setIsPlaying(true);
+        transport.info.setBpm(120.0);
+        jumps = which == worst;
+        if (which == defaultPattern)
+            return;
+
+        auto& data = processor.sequencerData;
+        for (int s = 0; s < morlane::kMaxSteps; ++s)
+        {
+            data.stepValues[0][morlane::kLaneLevel][s].store(0.25f + 0.75f * static_cast<float>(s % 5) / 4.0f);
+            data.stepValues[0][morlane::kLanePolarity][s].store(static_cast<float>((s / 4) % 2));
+            data.stepValues[0][morlane::kLaneDivisions][s].store(3.0f);
+            data.stepValues[0][morlane::kLaneType][s].store(static_cast<float>(s % 4));
+        }
+        set(morlane::kParameter_EnvelopeShape, which == busyRising ? -100.0f : 100.0f);
+        set(morlane::kParameter_EnvelopeLag, 1.0f);
+        set(morlane::kParameter_SequencerRateN, which == worst ? 16.0f : 1.0f);
+        set(morlane::kParameter_SequencerRateD, which == worst ? 1.0f : 32.0f);
+    }
+
+    void set(const juce::String& id, float plain)
+    {
+        auto* parameter = processor.parameters.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+    }
+
+    void process()
+    {
+        transport.info.setTimeInSamples(time);
+        transport.info.setPpqPosition(static_cast<double>(time) / 24000.0);
+        processor.processBlock(buffer, midi);
+        time += jumps ? 3 * kBlock + 11 : kBlock;
+    }
+
+    void baseline()
+    {
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::multiply(buffer.getWritePointer(c), envelope.data(), kBlock);
+    }
+
+    MorlaneTemplateAudioProcessor processor;
+    Transport transport;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::vector<float> envelope;
+    int64_t time = 0;
+    bool jumps = false;
+};
+
+void Engine(benchmark::State& state)
+{
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 50; ++i)
+        rig->process();
+
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0.0;
+    double baselineSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        rig->process();
+        const auto t1 = Clock::now();
+        rig->baseline();
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(rig->buffer.getReadPointer(0));
+        const double engine = std::chrono::duration<double>(t1 - t0).count();
+        engineSeconds += engine;
+        baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(engine);
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["ns_per_frame"] = engineSeconds * 1e9 / frames;
+    state.counters["baseline_ns_per_frame"] = baselineSeconds * 1e9 / frames;
+    state.counters["ratio"] = engineSeconds / baselineSeconds;
+    state.counters["core_percent_at_48k"] = engineSeconds / frames * kSampleRate * 100.0;
+}
+BENCHMARK(Engine)->ArgName("case")->DenseRange(defaultPattern, worst)->UseManualTime();
+
+void EngineCallgrind(benchmark::State& state)
+{
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        rig->process();
+}
+BENCHMARK(EngineCallgrind)->ArgName("case")->DenseRange(defaultPattern, worst)->Iterations(kCallgrindBlocks);
+} // namespace
