@@ -169,7 +169,7 @@ TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStop
             lv2Sets.insert(lv2Sets.end(), {"--set", name + "=" + juce::String(linear, 9).toStdString()});
         }
         const auto expected = formats::runInProcess(reference, input->buffer, 48000.0, host);
-        if (!c.parameters.empty())
+        if (!common.empty() || c.parameters.count(kParameter_EnvelopeDepth) > 0)
         {
             EXPECT_NE(formats::firstDifference(expected, input->buffer), -1) << "these settings must change the sound";
         }

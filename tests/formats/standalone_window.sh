@@ -25,7 +25,16 @@ mkdir -p "$work/home"
 HOME="$work/home" ALSA_CONFIG_PATH="$work/asound.conf" "$app" >"$work/log" 2>&1 &
 pid=$!
 
-wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^Pulsane v3$' | head -n1)" || true
+# Only this process's window counts: other tests may show windows of the
+# same name on the display meanwhile (and close them while xdotool looks, which
+# ends a search early, so it is repeated).
+wid=""
+for _ in $(seq 1 150); do
+  wid="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Pulsane v3$' 2>/dev/null | head -n1)" || true
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
 if [ -z "$wid" ]; then
   echo "FAIL: no visible window named \"Pulsane v3\" within 30 s"
   cat "$work/log"
@@ -44,13 +53,17 @@ fi
 kill -0 "$pid" || { echo "FAIL: the application ended on its own"; cat "$work/log"; exit 1; }
 
 # The close button sits at the right end of the window's own title bar.
-xdotool mousemove --window "$wid" $((width - 12)) 12 sleep 0.2 click 1
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+# Raised first, since windows of other tests may overlap it; clicked again if
+# the first click went elsewhere.
+for attempt in 1 2 3; do
+  xdotool windowraise "$wid" mousemove --window "$wid" $((width - 12)) 12 sleep 0.2 click 1 2>/dev/null || true
+  for _ in $(seq 1 30); do
+    kill -0 "$pid" 2>/dev/null || break 2
+    sleep 0.1
+  done
 done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: still running 10 s after its close button was clicked"
+  echo "FAIL: still running 9 s after its close button was clicked"
   cat "$work/log"
   exit 1
 fi
