@@ -20,15 +20,19 @@ juce::AudioBuffer<float> makeSignal(int channels, int length, double sampleRate,
     return buffer;
 }
 
-bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits)
+bool writeAudio(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits)
 {
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (stream->failedToOpen())
         return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned int>(buffer.getNumChannels()), bits, {}, 0));
+    juce::AudioFormatManager manager;
+    manager.registerBasicFormats();
+    auto* format = manager.findFormatForFileExtension(file.getFileExtension());
+    if (format == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+        stream.get(), sampleRate, static_cast<unsigned int>(buffer.getNumChannels()), bits, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release();

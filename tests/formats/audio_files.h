@@ -10,7 +10,8 @@ namespace formats
 // slow swell so that every sample differs.
 juce::AudioBuffer<float> makeSignal(int channels, int length, double sampleRate, int seed);
 
-bool writeWav(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 32);
+// Writes WAV, AIFF or FLAC, chosen by the file's extension.
+bool writeAudio(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 32);
 
 struct LoadedAudio
 {

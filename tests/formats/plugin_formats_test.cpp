@@ -135,7 +135,7 @@ TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStop
     {
         SCOPED_TRACE(c.name);
         const juce::File in = home.getChildFile("in.wav"), state = home.getChildFile("state.bin");
-        ASSERT_TRUE(formats::writeWav(in, formats::makeSignal(c.channels, 40000, 48000.0, 3), 48000.0));
+        ASSERT_TRUE(formats::writeAudio(in, formats::makeSignal(c.channels, 40000, 48000.0, 3), 48000.0));
         const auto input = formats::readAudio(in);
         ASSERT_TRUE(input.has_value());
 

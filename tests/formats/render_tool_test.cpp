@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.createDirectory());
-        ASSERT_TRUE(formats::writeWav(input(), formats::makeSignal(2, 9600, 48000.0, 1), 48000.0, 24));
+        ASSERT_TRUE(formats::writeAudio(input(), formats::makeSignal(2, 9600, 48000.0, 1), 48000.0, 24));
     }
     void TearDown() override { folder.deleteRecursively(); }
 
@@ -74,7 +74,7 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
     // link to the input.
     juce::AudioBuffer<float> six(6, 480);
     six.clear();
-    ASSERT_TRUE(formats::writeWav(file("six.wav"), six, 48000.0, 16));
+    ASSERT_TRUE(formats::writeAudio(file("six.wav"), six, 48000.0, 16));
     ASSERT_TRUE(file("text.wav").replaceWithText("not audio at all\n"));
     ASSERT_TRUE(file("damaged.ml").replaceWithText("<?xml version=\"1.0\"?>\n<Morlane product=\"Pulsane v3\"><Param"));
     ASSERT_TRUE(file("other.ml").replaceWithText("<?xml version=\"1.0\"?>\n<Morlane product=\"Other\"/>\n"));
@@ -130,7 +130,7 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
     if (geteuid() != 0)
     {
         // Permissions mean nothing to root, so this case runs for users only.
-        ASSERT_TRUE(formats::writeWav(file("locked.wav"), formats::makeSignal(1, 100, 48000.0, 2), 48000.0));
+        ASSERT_TRUE(formats::writeAudio(file("locked.wav"), formats::makeSignal(1, 100, 48000.0, 2), 48000.0));
         ASSERT_TRUE(file("locked.wav").setReadOnly(true));
         chmod(path("locked.wav").c_str(), 0);
         cases.push_back({"unreadable input", {path("locked.wav"), "-o", out}, 1, "cannot read input"});
@@ -155,6 +155,7 @@ struct ParityCase
     const char* name;
     int channels;
     double sampleRate;
+    const char* inputName; // its extension picks the format
     int inputBits;
     std::vector<std::string> arguments;
     formats::HostSettings host;
@@ -173,9 +174,10 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
         morlane::kParameter_SequencerSwing;
 
     const std::vector<ParityCase> cases = {
-        {"stereo, every option",
+        {"stereo float WAV, every option",
          2,
          48000.0,
+         "source.wav",
          32,
          {"--rate", "1/8", "--bpm", "133", "--swing", "62", "--shape", "-40", "--lag", "12", "--depth", "150",
           "--start-ppq", "1.5", "--pattern", "2"},
@@ -188,9 +190,10 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
            {kParameter_PatternNumber, 2.0f}},
           133.0,
           1.5}},
-        {"mono 44.1 kHz, state chunk, pre-roll",
+        {"mono 44.1 kHz AIFF, state chunk, pre-roll",
          1,
          44100.0,
+         "source.aiff",
          24,
          {"--pattern", "3", "--rate", "3/16", "--bpm", "97.5", "--start-ppq", "-2", "--shape", "80"},
          {{{kParameter_PatternNumber, 3.0f},
@@ -200,9 +203,10 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
           97.5,
           -2.0},
          ParityCase::State::chunk},
-        {"stereo, preset file, options over it",
+        {"stereo FLAC, preset file, options over it",
          2,
          48000.0,
+         "source.flac",
          16,
          {"--pattern", "2", "--lag", "1", "--depth", "200"},
          {{{kParameter_PatternNumber, 2.0f}, {kParameter_EnvelopeLag, 1.0f}, {kParameter_EnvelopeDepth, 200.0f}},
@@ -214,9 +218,9 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const juce::File source = file("source.wav"), result = file("result.wav");
-        ASSERT_TRUE(formats::writeWav(source, formats::makeSignal(c.channels, 30000, c.sampleRate, 7), c.sampleRate,
-                                      c.inputBits));
+        const juce::File source = file(c.inputName), result = file("result.wav");
+        ASSERT_TRUE(formats::writeAudio(source, formats::makeSignal(c.channels, 30000, c.sampleRate, 7), c.sampleRate,
+                                        c.inputBits));
         const auto input = formats::readAudio(source);
         ASSERT_TRUE(input.has_value());
 
