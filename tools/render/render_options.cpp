@@ -309,10 +309,11 @@ nothing behind. Exit status: 0 on success, 1 when a file cannot be read or
 written, 2 for a mistake on the command line.
 
 Examples:
-  pulsane-render drums.wav -o drums-gated.wav --rate 1/16 --depth 100
-  pulsane-render pad.aiff -o pad-chopped.wav \
-      --preset "$HOME/.local/share/Morlane/Pulsane v3/Presets/Factory/Default.ml" \
-      --bpm 128 --swing 60 --plot pad-chopped.png
+  pulsane-render pad.aiff -o pad-gated.wav \
+      --preset "$HOME/.local/share/Morlane/Pulsane v3/Presets/Factory/Trance Gate 16.ml" \
+      --bpm 128 --plot pad-gated.png
+  pulsane-render loop.wav -o loop-swung.wav --rate 1/8 --swing 62 --depth 150
+  pulsane-render --make-test-signal -o chord.wav --seconds 4
 )";
 }
 } // namespace morlane
