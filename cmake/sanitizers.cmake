@@ -9,3 +9,9 @@ elseif(PULSANE_SANITIZER STREQUAL "thread")
 elseif(NOT PULSANE_SANITIZER STREQUAL "")
   message(FATAL_ERROR "PULSANE_SANITIZER must be address, thread or empty")
 endif()
+
+# The fuzz targets need coverage instrumentation in the code they reach (the
+# product and the framework); only the targets themselves link libFuzzer.
+if(PULSANE_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -2,13 +2,16 @@
 
 #include "core/identity.h"
 #include "core/parameters.h"
+#include "core/state_document.h"
 #include "ui/processor_editor.h"
 
 MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr)
+      parameters(*this, nullptr),
+      presetManager(parameters, &sequencerData, morlane::kNumLanes, {"level", "polarity", "divisions", "type"}),
+      preferenceManager(morlane::kManufacturer, morlane::kProductName)
 {
     morlane::addPluginParameters(parameters);
     parameters.state = juce::ValueTree("Parameters");
@@ -129,7 +132,26 @@ void MorlaneTemplateAudioProcessor::changeProgramName(int, const juce::String&) 
 
 void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    destData.reset();
+    using morlane::StateDocument;
+    const auto parameterState = parameters.copyState().createXml();
+    const auto document = StateDocument::createStateElement(*parameterState, presetManager.presetPath, sequencerData,
+                                                            presetManager.laneCount, presetManager.laneNames);
+    StateDocument::writeChunk(*document, destData);
 }
 
-void MorlaneTemplateAudioProcessor::setStateInformation(const void*, int) {}
+void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    using morlane::StateDocument;
+    // A damaged chunk changes nothing; a sound one is read completely before any of it is applied.
+    const auto document = StateDocument::parseChunk(data, sizeInBytes);
+    if (document == nullptr)
+        return;
+
+    const auto contents = StateDocument::readDocument(*document, parameters, presetManager.laneCount);
+    if (contents.parameterState.isValid())
+        parameters.replaceState(contents.parameterState);
+    if (contents.presetPath.isNotEmpty())
+        presetManager.setPresetPath(contents.presetPath);
+    if (contents.sequencer.has_value())
+        StateDocument::storeSequencerValues(*contents.sequencer, sequencerData);
+}

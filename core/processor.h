@@ -3,6 +3,8 @@
 #include "core/envelope_engine.h"
 #include "core/sequencer_data.h"
 #include "core/state_change_announcer.h"
+#include "toolkit/presets/preference_manager.h"
+#include "toolkit/presets/preset_manager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,6 +52,8 @@ public:
     std::atomic<int> currentStep{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
+    morlane::PresetManager presetManager;
+    morlane::PreferenceManager preferenceManager;
     morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
 
 private:

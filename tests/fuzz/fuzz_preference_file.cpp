@@ -1,0 +1,54 @@
+// The preference store reading any settings file: the scale read is a finite
+// number, writing never fails loudly, and an unreadable file is not replaced.
+#include "fuzz_checks.h"
+#include "toolkit/presets/preference_manager.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+struct Home
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("pulsane_fuzz_home", "", false);
+
+    Home()
+    {
+        folder.getChildFile("Morlane/Pulsane v3").createDirectory();
+        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+};
+
+Home& home()
+{
+    static Home* shared = new Home;
+    return *shared;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using fuzz_checks::require;
+    auto& h = home();
+    const auto file = h.folder.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings");
+    file.replaceWithData(data, size);
+
+    bool valid = false;
+    {
+        morlane::PreferenceManager preferences("Morlane", "Pulsane v3");
+        require(std::isfinite(preferences.getPreference("EditorScale", 1.0)), "the scale read is finite");
+        preferences.setPreference("EditorScale", 1.25);
+        const double after = preferences.getPreference("EditorScale", 1.0);
+        require(after == 1.25 || after == 1.0, "a write is taken, or dropped for an unreadable file");
+        valid = after == 1.25;
+    }
+    if (!valid)
+    {
+        juce::MemoryBlock after;
+        file.loadFileAsData(after);
+        require(after.getSize() == size && (size == 0 || std::memcmp(after.getData(), data, size) == 0),
+                "an unreadable file is not replaced");
+    }
+    return 0;
+}
