@@ -23,7 +23,7 @@ presets="$home/.local/share/Morlane/Pulsane v3/Presets"
 expect_files "$home/.vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.so" \
   "$home/.lv2/Pulsane v3.lv2/manifest.ttl" "$home/.lv2/Pulsane v3.lv2/dsp.ttl" \
   "$home/.lv2/Pulsane v3.lv2/libPulsane v3.so" \
-  "$home/.local/bin/pulsane-v3" "$home/.local/bin/pulsane-render" "$presets/User"
+  "$home/.local/bin/pulsane-v3" "$home/.local/bin/pulsane-render" "$presets/Factory/Default.ml" "$presets/User"
 [ -x "$home/.local/bin/pulsane-render" ] || fail "pulsane-render is not executable"
 [ -x "$home/.local/bin/pulsane-v3" ] || fail "the Standalone is not executable"
 
@@ -61,7 +61,8 @@ prefix="$work/prefix"
 HOME="$home" "$source_dir/scripts/install.sh" --no-build --build-dir "$build_dir" --system --prefix "$prefix" \
   >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "system install"; }
 expect_files "$prefix/lib/vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.so" \
-  "$prefix/lib/lv2/Pulsane v3.lv2/manifest.ttl" "$prefix/bin/pulsane-v3" "$prefix/bin/pulsane-render"
+  "$prefix/lib/lv2/Pulsane v3.lv2/manifest.ttl" "$prefix/bin/pulsane-v3" "$prefix/bin/pulsane-render" \
+  "$prefix/share/Morlane/Pulsane v3/Presets/Factory/Default.ml"
 [ ! -e "$home/.vst3/Pulsane v3.vst3" ] || fail "a system install wrote into the home folder"
 
 # A manifest that names a file outside its prefix is not followed.

@@ -3,6 +3,7 @@
 #include "core/identity.h"
 #include "core/parameters.h"
 #include "core/processor.h"
+#include "toolkit/presets/preset_manager.h"
 #include "tools/render/offline_play_head.h"
 #include "tools/render/plot_renderer.h"
 #include "tools/render/test_signal.h"
@@ -43,18 +44,6 @@ void setParameter(MorlaneTemplateAudioProcessor& processor, const juce::String& 
         parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(value)));
 }
 
-juce::Result wrapAsStateChunk(const juce::XmlElement& document, juce::MemoryBlock& chunk)
-{
-    juce::MemoryOutputStream out(chunk, false);
-    out.writeInt(static_cast<int>(kStateMagic));
-    out.writeInt(0);
-    document.writeTo(out, juce::XmlElement::TextFormat().singleLine());
-    out.writeByte(0);
-    out.flush();
-    const auto length = static_cast<juce::uint32>(chunk.getSize() - 9);
-    chunk.copyFrom(&length, 4, 4);
-    return juce::Result::ok();
-}
 } // namespace
 
 void SignalLevels::add(const float* samples, int count)
@@ -80,10 +69,12 @@ juce::String SignalLevels::decibelText(double gain)
     return juce::String(juce::Decibels::gainToDecibels(gain, -200.0), 1) + " dBFS";
 }
 
-juce::Result presetToStateChunk(const juce::File& preset, juce::MemoryBlock& chunk)
+juce::Result checkPreset(const juce::File& preset)
 {
     if (!preset.existsAsFile())
         return juce::Result::fail("cannot read preset " + quoted(preset) + ": no such file");
+    if (preset.getSize() > PresetManager::kMaxPresetFileSize)
+        return juce::Result::fail("preset " + quoted(preset) + " is too large to be a preset");
     juce::XmlDocument parser(preset);
     auto document = parser.getDocumentElement();
     if (document == nullptr)
@@ -94,13 +85,7 @@ juce::Result presetToStateChunk(const juce::File& preset, juce::MemoryBlock& chu
         return juce::Result::fail("preset " + quoted(preset) + " is not a " + kProductName + " preset");
     if (document->getChildByName("Parameters") == nullptr && document->getChildByName("Sequencer") == nullptr)
         return juce::Result::fail("preset " + quoted(preset) + " is damaged: it holds neither parameters nor patterns");
-
-    // The preset document is the state document with the product in place of
-    // the preset path; the processor's state reader then applies it.
-    document->removeAttribute("product");
-    document->removeAttribute("version");
-    document->setAttribute("presetPath", preset.getFullPathName());
-    return wrapAsStateChunk(*document, chunk);
+    return juce::Result::ok();
 }
 
 juce::Result checkStateChunk(const juce::File& file, juce::MemoryBlock& chunk)
@@ -194,7 +179,7 @@ juce::Result OfflineRender::open()
 
     if (options.preset != juce::File())
     {
-        if (auto result = presetToStateChunk(options.preset, stateChunk); result.failed())
+        if (auto result = checkPreset(options.preset); result.failed())
             return result;
         stateName = "preset " + options.preset.getFileNameWithoutExtension();
     }
@@ -222,8 +207,21 @@ juce::Result OfflineRender::configure(MorlaneTemplateAudioProcessor& target, int
     if (!target.setBusesLayout(layout))
         return juce::Result::fail("the processor refuses a " + set.getDescription() + " layout");
 
-    if (!stateChunk.isEmpty())
+    if (options.preset != juce::File())
+    {
+        // As the plug-in's preset strip loads it; the checks above make the
+        // incompatible-preset alert unreachable, but it is caught all the same.
+        juce::String alert;
+        target.presetManager.presentAlert = [&alert](const juce::MessageBoxOptions& box) { alert = box.getMessage(); };
+        target.presetManager.loadPreset(options.preset);
+        target.presetManager.presentAlert = nullptr;
+        if (alert.isNotEmpty())
+            return juce::Result::fail(alert);
+    }
+    else if (!stateChunk.isEmpty())
+    {
         target.setStateInformation(stateChunk.getData(), static_cast<int>(stateChunk.getSize()));
+    }
 
     if (options.pattern)
         setParameter(target, kParameter_PatternNumber, *options.pattern);

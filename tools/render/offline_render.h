@@ -72,9 +72,9 @@ private:
 // Writes the built-in test signal as a stereo 48 kHz 32-bit float WAV.
 juce::Result writeTestSignal(const RenderOptions& options);
 
-// A preset file turned into the state chunk the processor reads, after the
-// checks that the plug-in's preset loader makes (root element and product).
-juce::Result presetToStateChunk(const juce::File& preset, juce::MemoryBlock& chunk);
+// Checks that a file is a readable preset of this product, so that a damaged or
+// foreign one is reported rather than silently skipped.
+juce::Result checkPreset(const juce::File& preset);
 
 // Checks that a file holds a state chunk of this product.
 juce::Result checkStateChunk(const juce::File& file, juce::MemoryBlock& chunk);
