@@ -36,7 +36,7 @@ protected:
     }
 
     juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("pulsane-formats-test", "", false);
+                          .getChildFile("pulsane-formats-test-" + juce::Uuid().toString());
 };
 
 TEST_F(PluginFormatsTest, Lv2infoShowsThePluginItsPortsAndSevenParameters)

@@ -64,7 +64,7 @@ protected:
     }
 
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("pulsane-render-test", "", false);
+                            .getChildFile("pulsane-render-test-" + juce::Uuid().toString());
 };
 
 TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
