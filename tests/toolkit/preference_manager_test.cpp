@@ -31,8 +31,8 @@ struct PreferenceFixture : ::testing::Test
     juce::File settingsFile() const { return home.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings"); }
 
     juce::String oldHome;
-    juce::File home =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pulsane_home", "", false);
+    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("pulsane_home_" + juce::Uuid().toString());
 };
 
 TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)
