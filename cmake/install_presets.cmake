@@ -3,11 +3,8 @@
 # folder beside it (existing user presets are left alone). A system install puts
 # them under <prefix>/share for packagers, who arrange the per-user copy.
 if(TARGET pulsane_factory_presets)
-  if(PULSANE_SYSTEM_INSTALL)
-    set(PULSANE_PRESET_INSTALL_DIR "share/Morlane/Pulsane v3/Presets")
-  else()
-    set(PULSANE_PRESET_INSTALL_DIR ".local/share/Morlane/Pulsane v3/Presets")
-  endif()
+  # Chosen when installing, with the rest of the layout (cmake/install.cmake).
+  set(PULSANE_PRESET_INSTALL_DIR "${PULSANE_PRESETS_INSTALL_DIR}")
   install(DIRECTORY "${PULSANE_FACTORY_PRESET_DIR}/"
           DESTINATION "${PULSANE_PRESET_INSTALL_DIR}/Factory"
           COMPONENT presets

@@ -2,7 +2,8 @@
 set(PULSANE_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
-    JUCE_USE_FLAC=0
+    JUCE_USE_FLAC=1
+    JUCE_INCLUDE_FLAC_CODE=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_LAME_AUDIO_FORMAT=0
@@ -18,6 +19,10 @@ set(PULSANE_JUCE_DEFINITIONS
 
 # Debian's framework package always uses the system's zlib, libpng and libjpeg.
 pkg_check_modules(PULSANE_SYSTEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+# FLAC reading and writing through Debian's libFLAC: the framework's package
+# carries no copy of the codec, so JUCE_INCLUDE_FLAC_CODE=0 makes it use the
+# system's headers and library.
+pkg_check_modules(PULSANE_SYSTEM_FLAC REQUIRED IMPORTED_TARGET flac)
 
 # Compiles the given JUCE modules into a static library once and exports their
 # include paths and definitions (not their sources) to whoever links it.
@@ -25,7 +30,7 @@ function(pulsane_add_juce_static_library target)
   cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
   target_link_libraries(${target}
     PRIVATE ${ARG_MODULES}
-    PUBLIC juce::juce_recommended_config_flags PkgConfig::PULSANE_SYSTEM_IMAGE_LIBS)
+    PUBLIC juce::juce_recommended_config_flags PkgConfig::PULSANE_SYSTEM_IMAGE_LIBS PkgConfig::PULSANE_SYSTEM_FLAC)
   target_compile_definitions(${target}
     PUBLIC ${PULSANE_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
     INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)

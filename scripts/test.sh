@@ -16,8 +16,8 @@ scripts/with_display.sh ctest --test-dir build/release --output-on-failure -j "$
 echo "== ASan+UBSan build"
 scripts/build.sh asan
 echo "== ASan+UBSan tests"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -LE fuzz
 
 # The framework reports failed assertions and leaked objects on the console
 # without failing the process: any such line in a debug-checked run fails here.
@@ -25,6 +25,10 @@ if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testin
   echo "framework assertion or leak reported during the ASan+UBSan tests (see above)" >&2
   exit 1
 fi
+
+echo "== fuzz corpora and bounded fuzzing (ASan+UBSan)"
+ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -L fuzz
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== TSan build"
 scripts/build.sh tsan

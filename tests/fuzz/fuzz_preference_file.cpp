@@ -11,7 +11,7 @@ struct Home
 {
     juce::ScopedJuceInitialiser_GUI framework;
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("pulsane_fuzz_home", "", false);
+                            .getChildFile("pulsane_fuzz_home_" + juce::Uuid().toString());
 
     Home()
     {

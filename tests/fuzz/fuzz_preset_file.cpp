@@ -13,7 +13,7 @@ struct Instances
     juce::ScopedJuceInitialiser_GUI framework;
     MorlaneTemplateAudioProcessor target, copy;
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("pulsane_fuzz_preset", "", false);
+                            .getChildFile("pulsane_fuzz_preset_" + juce::Uuid().toString());
     int alerts = 0;
 
     Instances()

@@ -31,8 +31,8 @@ struct PreferenceFixture : ::testing::Test
     juce::File settingsFile() const { return home.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings"); }
 
     juce::String oldHome;
-    juce::File home =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pulsane_home", "", false);
+    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("pulsane_home_" + juce::Uuid().toString());
 };
 
 TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)
@@ -129,8 +129,8 @@ TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
         }
         juce::MemoryBlock after;
         settingsFile().loadFileAsData(after);
-        EXPECT_EQ(after.toString(), juce::String::fromUTF8(text));
-        EXPECT_EQ(after.getSize(), std::strlen(text));
+        // Compared as bytes: some of these texts are not valid UTF-8 on purpose.
+        EXPECT_EQ(after, juce::MemoryBlock(text, std::strlen(text)));
     }
 }
 } // namespace

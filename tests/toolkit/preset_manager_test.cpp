@@ -49,8 +49,8 @@ struct PresetFixture : ::testing::Test
 
     Processor processor;
     std::vector<ShownAlert> alerts;
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("pulsane_presets", "", false);
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getChildFile("pulsane_presets_" + juce::Uuid().toString());
 };
 
 const juce::String kGoodRoot = "<Morlane product=\"Pulsane v3\" version=\"3.0.1\">";

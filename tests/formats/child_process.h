@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace formats
+{
+// A finished child process: its exit status and what it wrote.
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs a program with arguments (no shell), standard output and standard
+// error captured separately, optional extra environment variables.
+ProcessResult runProcess(const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment = {});
+} // namespace formats

@@ -1,0 +1,204 @@
+// The LV2 bundle as Debian's LV2 tools see it, and the LV2 and VST3 bundles
+// hosted through the framework's own hosting, compared sample by sample with
+// the processor run in this process.
+
+#include "audio_files.h"
+#include "child_process.h"
+#include "edited_state.h"
+#include "in_process_host.h"
+
+#include "core/parameters.h"
+#include "core/processor.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace
+{
+using formats::runProcess;
+
+const juce::File kLv2Bundle{PULSANE_BUILT_LV2_BUNDLE};
+const juce::File kVst3Bundle{PULSANE_BUILT_VST3_BUNDLE};
+const std::string kUri = PULSANE_LV2_URI;
+
+// A private HOME keeps bundles installed for the user out of the hosts' view.
+class PluginFormatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(home.createDirectory()); }
+    void TearDown() override { home.deleteRecursively(); }
+
+    std::map<std::string, std::string> environment() const
+    {
+        return {{"HOME", home.getFullPathName().toStdString()},
+                {"LV2_PATH", kLv2Bundle.getParentDirectory().getFullPathName().toStdString()}};
+    }
+
+    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("pulsane-formats-test-" + juce::Uuid().toString());
+};
+
+TEST_F(PluginFormatsTest, Lv2infoShowsThePluginItsPortsAndSevenParameters)
+{
+    const auto info = runProcess({"/usr/bin/lv2info", kUri}, environment());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected :
+         {"Name:              Pulsane v3", "Author:            Morlane", "Author Homepage:   https://morlane.example",
+          "Pulsane%20v3.lv2/", "http://lv2plug.in/ns/ext/state#interface"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+
+    const auto count = [&](const std::string& pattern)
+    {
+        const std::regex re(pattern);
+        return std::distance(std::sregex_iterator(info.out.begin(), info.out.end(), re), std::sregex_iterator());
+    };
+    EXPECT_EQ(count("lv2core#AudioPort\\s+http://lv2plug.in/ns/lv2core#InputPort"), 2);
+    EXPECT_EQ(count("lv2core#AudioPort\\s+http://lv2plug.in/ns/lv2core#OutputPort"), 2);
+
+    // The framework's LV2 client publishes the host parameters as writable
+    // plug-in properties, which lilv lists in the plug-in's description.
+    const juce::File description = home.getChildFile("description.ttl");
+    const auto written =
+        runProcess({"/usr/bin/lv2info", "-p", description.getFullPathName().toStdString(), kUri}, environment());
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const auto ttl = description.loadFileAsString();
+    const auto writable =
+        ttl.fromFirstOccurrenceOf("patch#writable>", false, false).upToFirstOccurrenceOf(";", false, false);
+    EXPECT_EQ(juce::StringArray::fromTokens(writable, ",", "").size(), 7) << writable;
+
+    // Ranges and defaults, as the bundle declares them, in the plug-in's units.
+    const auto declared = kLv2Bundle.getChildFile("dsp.ttl").loadFileAsString();
+    struct Expected
+    {
+        juce::String id;
+        double minimum, maximum, defaultValue;
+    };
+    for (const auto& p : std::vector<Expected>{{morlane::kParameter_PatternNumber, 1, 8, 1},
+                                               {morlane::kParameter_SequencerRateN, 1, 16, 1},
+                                               {morlane::kParameter_SequencerRateD, 1, 32, 16},
+                                               {morlane::kParameter_SequencerSwing, 20, 80, 50},
+                                               {morlane::kParameter_EnvelopeShape, -100, 100, 0},
+                                               {morlane::kParameter_EnvelopeLag, 1, 300, 5},
+                                               {morlane::kParameter_EnvelopeDepth, 0, 200, 100}})
+    {
+        SCOPED_TRACE(p.id);
+        EXPECT_TRUE(writable.contains(":" + p.id + ">"));
+        const auto block = declared.fromFirstOccurrenceOf("plug:" + p.id + "\n", false, false)
+                               .upToFirstOccurrenceOf(" .\n", false, false);
+        const auto value = [&](const char* key)
+        { return block.fromFirstOccurrenceOf(key, false, false).upToFirstOccurrenceOf(";", false, false).trim(); };
+        ASSERT_TRUE(block.contains("a lv2:Parameter")) << block;
+        EXPECT_EQ(value("lv2:minimum").getDoubleValue(), p.minimum);
+        EXPECT_EQ(value("lv2:maximum").getDoubleValue(), p.maximum);
+        EXPECT_EQ(value("lv2:default").getDoubleValue(), p.defaultValue);
+    }
+}
+
+struct FormatCase
+{
+    const char* name;
+    int channels;
+    bool withState;
+    std::map<juce::String, float> parameters;
+    bool lv2; // the LV2 bundle has stereo ports only
+};
+
+TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStopped)
+{
+    using namespace morlane;
+    // Values whose linear normalisation over the declared range is exact in
+    // float, so that the LV2 host's plain values arrive unrounded.
+    const std::vector<FormatCase> cases = {
+        {"defaults", 2, false, {}, true},
+        {"busy pattern and every parameter",
+         2,
+         true,
+         {{kParameter_PatternNumber, 2.0f},
+          {kParameter_SequencerRateN, 3.0f},
+          {kParameter_SequencerRateD, 16.0f},
+          {kParameter_SequencerSwing, 65.0f},
+          {kParameter_EnvelopeShape, 50.0f},
+          {kParameter_EnvelopeLag, 150.5f},
+          {kParameter_EnvelopeDepth, 150.0f}},
+         true},
+        {"mono, odd pattern length",
+         1,
+         true,
+         {{kParameter_PatternNumber, 3.0f}, {kParameter_EnvelopeLag, 1.0f}},
+         false},
+    };
+
+    const auto runner = [&](std::vector<std::string> arguments) { return runProcess(arguments, environment()); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const juce::File in = home.getChildFile("in.wav"), state = home.getChildFile("state.bin");
+        ASSERT_TRUE(formats::writeAudio(in, formats::makeSignal(c.channels, 40000, 48000.0, 3), 48000.0));
+        const auto input = formats::readAudio(in);
+        ASSERT_TRUE(input.has_value());
+
+        MorlaneTemplateAudioProcessor reference;
+        std::vector<std::string> common;
+        if (c.withState)
+        {
+            const auto chunk = formats::editedState();
+            if (!chunk.isEmpty())
+            {
+                reference.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+                ASSERT_TRUE(state.replaceWithData(chunk.getData(), chunk.getSize()));
+                common = {"--state", state.getFullPathName().toStdString()};
+            }
+        }
+        formats::HostSettings host;
+        host.parameters = c.parameters;
+        host.playing = false;
+
+        // Host automation sends normalised values: VST3 carries the plug-in's
+        // own normalisation, LV2 plain values over the declared range.
+        std::vector<std::string> vst3Sets = common, lv2Sets = common;
+        for (const auto& [id, value] : c.parameters)
+        {
+            auto* parameter = reference.parameters.getParameter(id);
+            const auto range = parameter->getNormalisableRange();
+            const std::string name = parameter->getName(100).toStdString();
+            vst3Sets.insert(vst3Sets.end(),
+                            {"--set", name + "=" + juce::String(parameter->convertTo0to1(value), 9).toStdString()});
+            const float linear = (value - range.start) / (range.end - range.start);
+            lv2Sets.insert(lv2Sets.end(), {"--set", name + "=" + juce::String(linear, 9).toStdString()});
+        }
+        const auto expected = formats::runInProcess(reference, input->buffer, 48000.0, host);
+        if (!common.empty() || c.parameters.count(kParameter_EnvelopeDepth) > 0)
+        {
+            EXPECT_NE(formats::firstDifference(expected, input->buffer), -1) << "these settings must change the sound";
+        }
+
+        const juce::File vst3Out = home.getChildFile("vst3.wav"), lv2Out = home.getChildFile("lv2.wav");
+        std::vector<std::string> vst3 = {PULSANE_PLUGIN_RUNNER, "vst3", kVst3Bundle.getFullPathName().toStdString(),
+                                         in.getFullPathName().toStdString(), vst3Out.getFullPathName().toStdString()};
+        vst3.insert(vst3.end(), vst3Sets.begin(), vst3Sets.end());
+        const auto vst3Run = runner(vst3);
+        ASSERT_EQ(vst3Run.exitCode, 0) << vst3Run.err;
+        const auto vst3Audio = formats::readAudio(vst3Out);
+        ASSERT_TRUE(vst3Audio.has_value());
+        EXPECT_EQ(formats::firstDifference(vst3Audio->buffer, expected), -1) << "VST3 differs from in-process";
+
+        if (!c.lv2)
+            continue;
+        std::vector<std::string> lv2 = {PULSANE_PLUGIN_RUNNER,
+                                        "lv2",
+                                        kLv2Bundle.getParentDirectory().getFullPathName().toStdString(),
+                                        kUri,
+                                        in.getFullPathName().toStdString(),
+                                        lv2Out.getFullPathName().toStdString()};
+        lv2.insert(lv2.end(), lv2Sets.begin(), lv2Sets.end());
+        const auto lv2Run = runner(lv2);
+        ASSERT_EQ(lv2Run.exitCode, 0) << lv2Run.err;
+        const auto lv2Audio = formats::readAudio(lv2Out);
+        ASSERT_TRUE(lv2Audio.has_value());
+        EXPECT_EQ(formats::firstDifference(lv2Audio->buffer, expected), -1) << "LV2 differs from in-process";
+        EXPECT_EQ(formats::firstDifference(lv2Audio->buffer, vst3Audio->buffer), -1) << "LV2 differs from VST3";
+    }
+}
+} // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace morlane
+{
+// Everything the command line of pulsane-render asks for. Values are in the
+// units the plug-in shows (percent, milliseconds, beats per minute); an option
+// that was not given stays empty and the loaded state (or the default) holds.
+struct RenderOptions
+{
+    juce::File input, output, plot;
+    juce::File preset, state;
+    std::optional<int> pattern, rateNumerator, rateDenominator;
+    std::optional<double> swing, shape, lag, depth;
+    double bpm = 120.0;
+    double startPpq = 0.0;
+    bool quiet = false;
+
+    // Writes the built-in test signal to `output` instead of rendering.
+    bool makeTestSignal = false;
+    double testSignalSeconds = 8.0;
+};
+
+// The outcome of reading the command line: options to run, a request for the
+// help text, or one message that names what is wrong.
+struct ParsedCommandLine
+{
+    enum class Kind
+    {
+        run,
+        help,
+        error
+    };
+
+    Kind kind = Kind::error;
+    RenderOptions options;
+    juce::String error;
+};
+
+// Reads the arguments (without the program name). File names are resolved
+// against `workingDirectory`. Checks the syntax and ranges of every value;
+// whether files exist is checked when the render starts.
+ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, const juce::File& workingDirectory);
+
+// The text printed by --help.
+juce::String renderHelpText();
+
+// "N/D" with N in 1..16 and D in 1..32, or nothing when the text is not one.
+struct RateRatio
+{
+    int numerator = 1, denominator = 16;
+};
+std::optional<RateRatio> parseRateRatio(const juce::String& text, juce::String& problem);
+} // namespace morlane
