@@ -1,10 +1,15 @@
 #pragma once
 
+#include "ui/editor.h"
+#include "ui/editor_info.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class MorlaneTemplateAudioProcessor;
 
-// The window the host embeds. It is drawn at one design size and scaled as a whole.
+// The window the host embeds. Its content is laid out once at the design size
+// and scaled as a whole by the user's scale, which the preference store keeps
+// under "EditorScale". Only the scale buttons change its size.
 class MorlaneTemplateAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -14,6 +19,17 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    MorlaneTemplateAudioProcessor& audioProcessor;
+    morlane::Morlane_EditorInfo editorInfo;
+    morlane::Morlane_Editor content;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessorEditor)
 };
+
+namespace morlane
+{
+// The stored window scale, made safe: absent or unreadable gives 1.0, text
+// that is not a finite number gives 1.0, the rest is clamped to the limits.
+float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& limits);
+} // namespace morlane

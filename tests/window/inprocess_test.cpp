@@ -1,0 +1,154 @@
+#include "window_harness.h"
+
+#include "core/identity.h"
+#include "core/processor.h"
+#include "toolkit/presets/preset_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace window_test;
+
+// The same open/close cycle as the bundle-level test, in process, so that the
+// sanitizer build sees every allocation of the window: no leak (LSan), no use
+// of a destroyed control by a parameter or timer callback (ASan).
+TEST(InProcessWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
+{
+    auto processor = onMessageThread([] { return std::make_unique<MorlaneTemplateAudioProcessor>(); });
+    AudioRunner audio(*processor);
+    audio.start();
+
+    for (int round = 0; round < 50; ++round)
+    {
+        std::unique_ptr<HostWindow> window;
+        const auto id = onMessageThread(
+            [&]
+            {
+                window = std::make_unique<HostWindow>(processor->createEditorIfNeeded());
+                return window->windowId();
+            });
+        ASSERT_NE(id, 0ul) << "round " << round;
+        juce::Thread::sleep(40);
+
+        onMessageThread(
+            [&]
+            {
+                processor->getParameters()[round % 7]->setValueNotifyingHost(static_cast<float>(round % 5) / 4.0f);
+                // The host closes its window: the editor goes with it.
+                window.reset();
+            });
+        EXPECT_EQ(onMessageThread([&] { return processor->getActiveEditor(); }), nullptr);
+
+        // Host automation after the window is gone reaches no destroyed control.
+        onMessageThread(
+            [&]
+            {
+                for (auto* parameter : processor->getParameters())
+                    parameter->setValueNotifyingHost(static_cast<float>((round * 3) % 7) / 6.0f);
+            });
+    }
+
+    const auto blocks = audio.blocksProcessed();
+    EXPECT_TRUE(waitUntil([&] { return audio.blocksProcessed() > blocks + 10; }));
+    // Pending asynchronous parameter updates are delivered with no window open.
+    juce::Thread::sleep(100);
+    audio.stop();
+    onMessageThread([&] { processor.reset(); });
+}
+// The framework's own file dialog, found among the desktop's windows by its
+// title: the browser inside it, or null when no such dialog is open.
+juce::FileBrowserComponent* openDialog(const juce::String& title)
+{
+    const std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c)
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
+            return browser;
+        for (auto* child : c.getChildren())
+            if (auto* found = find(*child))
+                return found;
+        return static_cast<juce::FileBrowserComponent*>(nullptr);
+    };
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(juce::Desktop::getInstance().getComponent(i)))
+            if (box->getName() == title)
+                return find(*box);
+    return nullptr;
+}
+
+juce::MouseEvent pressOn(juce::Component& component, juce::ModifierKeys modifiers)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return {juce::Desktop::getInstance().getMainMouseSource(),
+            {10.0f, 10.0f},
+            modifiers,
+            juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY,
+            &component,
+            &component,
+            now,
+            {10.0f, 10.0f},
+            now,
+            1,
+            false};
+}
+
+// The presses on the preset name, with the framework's own dialog where the
+// desktop offers none (no zenity, no kdialog): a plain press opens the load
+// dialog at the current preset, Alt at the product's preset folder, Ctrl shows
+// the folder through the launcher; one dialog at a time, closed with the strip.
+TEST(InProcessWindow, PresetNamePressesOpenTheLoadDialogOrTheFolder)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own dialog would appear";
+
+    onMessageThread(
+        []
+        {
+            const juce::File presets(morlane::kProductPresetPath);
+            presets.getChildFile("User").createDirectory();
+            MorlaneTemplateAudioProcessor processor;
+            const auto preset = presets.getChildFile("User/Mine.ml");
+            ASSERT_TRUE(processor.presetManager.savePreset(preset));
+
+            juce::Component parent;
+            auto controller = std::make_unique<morlane::PresetController>(parent, processor.presetManager, 880);
+            auto& name = controller->presetNameButton;
+
+            controller->mouseDown(pressOn(name, {}));
+            auto* browser = openDialog("Load Preset");
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->getRoot(), preset.getParentDirectory());
+            EXPECT_FALSE(browser->isSaveMode());
+
+            controller->mouseDown(pressOn(name, juce::ModifierKeys::altModifier));
+            browser = openDialog("Load Preset");
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->getRoot(), presets);
+
+            controller->buttonClicked(&controller->saveButton);
+            EXPECT_EQ(openDialog("Load Preset"), nullptr) << "one dialog at a time";
+            browser = openDialog("Save Preset");
+            ASSERT_NE(browser, nullptr);
+            EXPECT_TRUE(browser->isSaveMode());
+            EXPECT_EQ(browser->getSelectedFile(0), preset);
+
+            const auto record = presets.getChildFile("opened.txt");
+            const auto launcher = presets.getChildFile("launcher");
+            launcher.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > '" + record.getFullPathName() + "'\n", false,
+                                     false, "\n");
+            launcher.setExecutePermission(true);
+            controller->folderOpener.setLauncherCommand({launcher.getFullPathName()});
+            controller->mouseDown(pressOn(name, juce::ModifierKeys::ctrlModifier));
+            for (int i = 0; i < 250 && record.loadFileAsString().isEmpty(); ++i)
+                juce::Thread::sleep(20);
+            EXPECT_EQ(record.loadFileAsString(), preset.getParentDirectory().getFullPathName());
+
+            controller.reset();
+            EXPECT_EQ(openDialog("Save Preset"), nullptr) << "closing the strip closes its dialog";
+        });
+}
+} // namespace

@@ -1,0 +1,342 @@
+#include "window_harness.h"
+
+#include <X11/Xlib.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace window_test
+{
+namespace
+{
+// A plug-in's framework leaves X errors to its host; like a DAW, this host
+// keeps running through them (the default handler would end the process on
+// the first harmless one, such as a window-manager atom missing without a
+// window manager).
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+void prepareXlib()
+{
+    XInitThreads();
+    XSetErrorHandler(ignoreXError);
+}
+
+int runWithMessageLoop(const std::function<int()>& body)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    int result = 1;
+    std::thread worker(
+        [&]
+        {
+            result = body();
+            messageManager->stopDispatchLoop();
+        });
+    messageManager->runDispatchLoop();
+    worker.join();
+    return result;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep(20);
+    }
+}
+
+bool runProgram(const juce::StringArray& arguments, int timeoutMs, juce::String* output)
+{
+    juce::ChildProcess process;
+    if (!process.start(arguments, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
+        return false;
+    if (output != nullptr)
+        *output = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish(timeoutMs))
+    {
+        process.kill();
+        return false;
+    }
+    return process.getExitCode() == 0;
+}
+
+juce::File useThrowAwayHome()
+{
+    char pattern[] = "/tmp/pulsane-window-home-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr)
+        std::abort();
+    setenv("HOME", folder, 1);
+    return juce::File(folder);
+}
+
+namespace
+{
+void xdotool(juce::StringArray arguments)
+{
+    arguments.insert(0, "xdotool");
+    if (!runProgram(arguments))
+        std::fprintf(stderr, "failed: %s\n", arguments.joinIntoString(" ").toRawUTF8());
+}
+} // namespace
+
+void Pointer::moveTo(int x, int y)
+{
+    xdotool({"mousemove", "--window", juce::String(window), juce::String(x), juce::String(y)});
+}
+
+void Pointer::press(int button)
+{
+    xdotool({"mousedown", juce::String(button)});
+}
+
+void Pointer::release(int button)
+{
+    xdotool({"mouseup", juce::String(button)});
+}
+
+void Pointer::click(int x, int y, int button)
+{
+    xdotool({"mousemove", "--window", juce::String(window), juce::String(x), juce::String(y), "click",
+             juce::String(button)});
+}
+
+void Pointer::drag(juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    moveTo(from.x, from.y);
+    press();
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto at = from + (to - from) * i / steps;
+        moveTo(at.x, at.y);
+        juce::Thread::sleep(10);
+    }
+    release();
+}
+
+void Pointer::keyDown(const juce::String& key)
+{
+    xdotool({"keydown", key});
+}
+
+void Pointer::keyUp(const juce::String& key)
+{
+    xdotool({"keyup", key});
+}
+
+void Pointer::typeText(const juce::String& text)
+{
+    xdotool({"type", "--delay", "5", text});
+}
+
+void Pointer::key(const juce::String& keys)
+{
+    xdotool({"key", keys});
+}
+
+juce::Array<unsigned long> findWindowsNamed(const juce::String& name)
+{
+    juce::String output;
+    runProgram({"xdotool", "search", "--name", "^" + name + "$"}, 15000, &output);
+    juce::Array<unsigned long> windows;
+    for (const auto& line : juce::StringArray::fromLines(output))
+        if (line.trim().isNotEmpty())
+            windows.add(static_cast<unsigned long>(line.trim().getLargeIntValue()));
+    return windows;
+}
+
+void focusWindow(unsigned long windowId)
+{
+    xdotool({"windowfocus", "--sync", juce::String(windowId)});
+}
+
+juce::Image screenshot(unsigned long windowId, const juce::File& keepAs)
+{
+    const juce::File file = keepAs != juce::File() ? keepAs : juce::File::createTempFile(".png");
+    if (!runProgram({"import", "-window", juce::String(windowId), "png:" + file.getFullPathName()}))
+        return {};
+    auto image = juce::ImageFileFormat::loadFrom(file);
+    if (keepAs == juce::File())
+        file.deleteFile();
+    return image;
+}
+
+namespace
+{
+bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+} // namespace
+
+int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    if (!image.isValid())
+        return 0;
+    area = area.getIntersection(image.getBounds());
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (near(image.getPixelAt(x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
+int countDifferentPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    if (!a.isValid() || !b.isValid())
+        return area.getWidth() * area.getHeight();
+    area = area.getIntersection(a.getBounds()).getIntersection(b.getBounds());
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (!near(a.getPixelAt(x, y), b.getPixelAt(x, y), tolerance))
+                ++count;
+    return count;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() const
+{
+    const auto samples = samplePosition.load();
+    const double seconds = static_cast<double>(samples) / sampleRate;
+    PositionInfo info;
+    info.setIsPlaying(true);
+    info.setBpm(bpm);
+    info.setTimeSignature(TimeSignature{4, 4});
+    info.setTimeInSamples(samples);
+    info.setTimeInSeconds(seconds);
+    info.setPpqPosition(seconds * bpm / 60.0);
+    info.setPpqPositionOfLastBarStart(std::floor(seconds * bpm / 60.0 / 4.0) * 4.0);
+    return info;
+}
+
+AudioRunner::AudioRunner(juce::AudioProcessor& processorToRun, double sampleRateToUse, int blockSizeToUse)
+    : processor(processorToRun), sampleRate(sampleRateToUse), blockSize(blockSizeToUse), playHead(sampleRateToUse)
+{
+}
+
+AudioRunner::~AudioRunner()
+{
+    stop();
+}
+
+void AudioRunner::start()
+{
+    if (running.load())
+        return;
+    onMessageThread(
+        [this]
+        {
+            processor.setPlayHead(&playHead);
+            processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
+            processor.prepareToPlay(sampleRate, blockSize);
+        });
+    running = true;
+    thread = std::thread([this] { run(); });
+}
+
+void AudioRunner::stop()
+{
+    if (!running.exchange(false))
+        return;
+    thread.join();
+    onMessageThread(
+        [this]
+        {
+            processor.releaseResources();
+            processor.setPlayHead(nullptr);
+        });
+}
+
+void AudioRunner::run()
+{
+    const int channels = std::max(processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer(std::max(channels, 2), blockSize);
+    juce::MidiBuffer midi;
+    const auto period = std::chrono::duration<double>(blockSize / sampleRate);
+    auto next = std::chrono::steady_clock::now();
+    double phase = 0.0;
+
+    while (running.load())
+    {
+        // A steady 220 Hz tone at half scale, so the envelope has something to shape.
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = static_cast<float>(0.5 * std::sin(phase));
+            phase += juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.setSample(channel, i, sample);
+        }
+        processor.processBlock(buffer, midi);
+        outputPeak = buffer.getMagnitude(0, 0, blockSize);
+        playHead.advance(blockSize);
+        ++blocks;
+
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+        std::this_thread::sleep_until(next);
+    }
+}
+
+HostWindow::HostWindow(juce::AudioProcessorEditor* editorToHost) : hostedEditor(editorToHost)
+{
+    setOpaque(true);
+    addAndMakeVisible(*hostedEditor);
+    hostedEditor->setTopLeftPosition(0, 0);
+    setSize(hostedEditor->getWidth(), hostedEditor->getHeight());
+    hostedEditor->addComponentListener(this);
+    setTopLeftPosition(40, 40);
+    addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+    setVisible(true);
+    toFront(true);
+}
+
+HostWindow::~HostWindow()
+{
+    hostedEditor->removeComponentListener(this);
+    removeChildComponent(hostedEditor.get());
+    // What a plug-in wrapper does before it deletes the editor.
+    hostedEditor->processor.editorBeingDeleted(hostedEditor.get());
+    hostedEditor.reset();
+    removeFromDesktop();
+}
+
+unsigned long HostWindow::windowId() const
+{
+    auto* peer = getPeer();
+    return peer != nullptr
+               ? static_cast<unsigned long>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))
+               : 0ul;
+}
+
+void HostWindow::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void HostWindow::componentMovedOrResized(juce::Component& component, bool, bool wasResized)
+{
+    if (wasResized)
+        setSize(component.getWidth(), component.getHeight());
+}
+
+double processCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto toMs = [](const timeval& t)
+    { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return toMs(usage.ru_utime) + toMs(usage.ru_stime);
+}
+} // namespace window_test

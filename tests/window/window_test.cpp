@@ -1,0 +1,366 @@
+#include "hosted_plugin.h"
+#include "window_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+using namespace window_test;
+
+// Parameter indices as the host lists them.
+constexpr int kPatternNumber = 0;
+constexpr int kSwing = 3;
+constexpr int kDepth = 6;
+
+juce::File settingsFile()
+{
+    return juce::File("~/Morlane/Pulsane v3/Pulsane v3.settings");
+}
+
+// One instance of the built bundle with audio playing, per test, and a window
+// at scale 1 (no preference stored).
+class RealWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settingsFile().getParentDirectory().deleteRecursively();
+        juce::String error;
+        plugin = HostedPlugin::load(bundleUnderTest(), error);
+        ASSERT_NE(plugin, nullptr) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        // The last screenshot of a failed test is kept beside the test program.
+        if (HasFailure() && shot.isValid())
+        {
+            const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String("window-failure-") +
+                                                                                    info->name() + ".png");
+            juce::FileOutputStream stream(file);
+            if (stream.openedOk())
+            {
+                stream.setPosition(0);
+                stream.truncate();
+                juce::PNGImageFormat().writeImageToStream(shot, stream);
+                std::printf("last screenshot: %s\n", file.getFullPathName().toRawUTF8());
+            }
+        }
+        plugin.reset();
+    }
+
+    // Opens the window and waits until the X server shows it painted at its size.
+    unsigned long open(HostedPlugin& host)
+    {
+        const auto id = host.openWindow();
+        EXPECT_NE(id, 0ul);
+        EXPECT_TRUE(waitForSize(host, id, host.windowSize())) << "the window never showed its background";
+        return id;
+    }
+    unsigned long open() { return open(*plugin); }
+
+    bool waitForSize(HostedPlugin& host, unsigned long id, juce::Rectangle<int> size)
+    {
+        return waitUntil(
+            [&]
+            {
+                shot = screenshot(id);
+                return shot.isValid() && shot.getBounds() == size && host.windowSize() == size &&
+                       countPixels(shot, shot.getBounds(), layout::background) > shot.getWidth() * shot.getHeight() / 4;
+            });
+    }
+
+    // Takes screenshots until the condition on one holds (the timer repaints within 16 ms).
+    bool waitForPicture(unsigned long id, const std::function<bool(const juce::Image&)>& condition)
+    {
+        return waitUntil(
+            [&]
+            {
+                shot = screenshot(id);
+                return shot.isValid() && condition(shot);
+            });
+    }
+
+    std::unique_ptr<HostedPlugin> plugin;
+    juce::Image shot;
+};
+
+int yellowIn(const juce::Image& image, juce::Rectangle<int> area)
+{
+    return countPixels(image, area, layout::yellow, 40);
+}
+
+// The level outline of a step at a level: a short yellow run across its cell.
+juce::Rectangle<int> levelLine(int step, float level)
+{
+    return {layout::gridX + step * layout::stepPitch + 3, layout::levelY(level) - 2, 16, 5};
+}
+
+// The centres of the menu's items, found as runs of text pixels along the strip.
+std::vector<int> menuItemCentres(const juce::Image& image)
+{
+    const auto strip = layout::menu.reduced(0, 8);
+    std::vector<int> centres;
+    int runStart = -1, lastText = -100;
+    for (int x = strip.getX(); x < strip.getRight(); ++x)
+    {
+        const bool text = countPixels(image, {x, strip.getY(), 1, strip.getHeight()}, layout::white, 60) > 0;
+        if (text)
+        {
+            if (x - lastText > 8)
+            {
+                if (runStart >= 0)
+                    centres.push_back((runStart + lastText) / 2);
+                runStart = x;
+            }
+            lastText = x;
+        }
+    }
+    if (runStart >= 0)
+        centres.push_back((runStart + lastText) / 2);
+    return centres;
+}
+
+TEST_F(RealWindow, OpensAtTheDesignSizeWithEveryControl)
+{
+    open();
+    EXPECT_EQ(plugin->windowSize(), juce::Rectangle<int>(0, 0, 880, 386));
+    // The background shows wherever no control draws.
+    EXPECT_GT(countPixels(shot, {0, 316, 20, 16}, layout::background), 300);
+    // The canvas's lanes, the sliders' labels and tracks, the preset strip's glyphs.
+    EXPECT_GT(countPixels(shot, layout::levelCell(0), layout::darker, 2), 1000);
+    EXPECT_GT(yellowIn(shot, layout::depthSlider), 30);
+    EXPECT_GT(countPixels(shot, layout::swingSlider, layout::white, 40), 30);
+    for (const auto& button : {layout::previousButton, layout::nextButton, layout::browseButton, layout::saveButton})
+        EXPECT_GT(countPixels(shot, button, layout::white, 60), 5);
+    EXPECT_GT(countPixels(shot, layout::presetName, layout::white, 60), 20) << "the name \"Default\"";
+}
+
+// A user's session in the window, step by step; after each step the host's view
+// of the processor and a screenshot both show the change.
+TEST_F(RealWindow, DrawsLevelsChangesPatternDragsASliderRunsAMenuCommandAndScales)
+{
+    const auto id = open();
+    Pointer pointer(id);
+
+    // Draw a level: step 5 of pattern 1 at a quarter.
+    ASSERT_GT(yellowIn(shot, levelLine(4, 1.0f)), 8) << "a new pattern is flat at the top";
+    const auto boxText = [](int k) { return juce::Rectangle<int>(layout::patternBox(k).x - 5, 338, 10, 12); };
+    const auto emptyMark = shot.getClippedImage(boxText(1)).createCopy(); // "-": pattern 1 has no content yet
+    plugin->resetEvents();
+    pointer.click(layout::stepCentreX(4), layout::levelY(0.25f));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 4) - 0.25f) < 0.01f; }))
+        << plugin->stepValue(0, 0, 4);
+    EXPECT_TRUE(
+        waitForPicture(id, [](const juce::Image& i)
+                       { return yellowIn(i, levelLine(4, 0.25f)) > 8 && yellowIn(i, levelLine(4, 1.0f)) == 0; }));
+    // The pattern selector numbers the pattern now that it has content.
+    EXPECT_TRUE(waitForPicture(
+        id, [&](const juce::Image& i)
+        { return countDifferentPixels(i.getClippedImage(boxText(1)), emptyMark, emptyMark.getBounds(), 40) > 5; }))
+        << "box 1 shows \"1\" instead of \"-\"";
+    // The host is told that the project changed, and the edit was no parameter edit.
+    EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; }));
+    EXPECT_EQ(plugin->gestureBegins(kPatternNumber), 0);
+
+    // The menu: open it, run Reset, close it.
+    pointer.click(layout::menuButton.getCentreX(), layout::menuButton.getCentreY());
+    ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
+                               { return countPixels(i, layout::menu.reduced(12, 4), layout::darker, 2) > 8000; }))
+        << "the menu covers the sliders";
+    const auto items = menuItemCentres(shot);
+    ASSERT_EQ(items.size(), 11u) << "Copy Paste Reset Trim Invert Reverse Evolve Randomize Left Right Loop";
+    plugin->resetEvents();
+    pointer.click(items[2], layout::menu.getCentreY());
+    EXPECT_TRUE(waitUntil([&] { return plugin->stepValue(0, 0, 4) == 1.0f; })) << plugin->stepValue(0, 0, 4);
+    EXPECT_TRUE(waitForPicture(id, [](const juce::Image& i) { return yellowIn(i, levelLine(4, 0.25f)) == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; }));
+    juce::Thread::sleep(450); // the next press on the button is no double click
+    pointer.click(layout::menuButton.getCentreX(), layout::menuButton.getCentreY());
+    EXPECT_TRUE(waitForPicture(id,
+                               [](const juce::Image& i)
+                               {
+                                   return countPixels(i, layout::menu.reduced(12, 4), layout::darker, 2) < 1000 &&
+                                          yellowIn(i, layout::depthSlider) > 30;
+                               }))
+        << "closed, the sliders show again";
+
+    // Change the pattern: the host sees a gesture and the new value; the
+    // selector highlights box 3 and the canvas shows pattern 3.
+    pointer.click(layout::stepCentreX(6), layout::levelY(0.5f));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 6) - 0.5f) < 0.01f; }));
+    plugin->resetEvents();
+    const auto box = layout::patternBox(3);
+    pointer.click(box.x, box.y);
+    EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kPatternNumber) - 2.0f / 7.0f) < 0.001f; }))
+        << plugin->parameterValue(kPatternNumber);
+    EXPECT_TRUE(waitUntil([&] { return plugin->gestureEnds(kPatternNumber) == 1; }));
+    EXPECT_EQ(plugin->gestureBegins(kPatternNumber), 1);
+    EXPECT_TRUE(waitForPicture(id,
+                               [&](const juce::Image& i)
+                               {
+                                   const auto boxArea = [](int k)
+                                   { return juce::Rectangle<int>(layout::patternBox(k).x - 9, 336, 18, 16); };
+                                   // The current box is drawn in white, the others in grey.
+                                   return countPixels(i, boxArea(3), layout::white, 100) > 20 &&
+                                          countPixels(i, boxArea(1), layout::white, 100) == 0 &&
+                                          yellowIn(i, levelLine(6, 1.0f)) > 8; // pattern 3 is still flat
+                               }));
+
+    // Drag the depth slider from its thumb to a quarter of its travel.
+    plugin->resetEvents();
+    const float depthBefore = plugin->parameterValue(kDepth);
+    const int sliderY = layout::depthSlider.getCentreY();
+    const int thumbX = layout::depthSlider.getX() + 5 + juce::roundToInt(depthBefore * 99.0f);
+    const int targetX = layout::depthSlider.getX() + 5 + juce::roundToInt(0.25f * 99.0f);
+    pointer.drag({thumbX, sliderY}, {targetX, sliderY});
+    EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kDepth) - 0.25f) < 0.015f; }))
+        << plugin->parameterValue(kDepth);
+    EXPECT_TRUE(waitUntil([&] { return plugin->gestureEnds(kDepth) == 1; }));
+    EXPECT_EQ(plugin->gestureBegins(kDepth), 1);
+    EXPECT_GT(plugin->parameterChanges(kDepth), 0);
+    EXPECT_TRUE(waitForPicture(id,
+                               [&](const juce::Image& i) {
+                                   return yellowIn(i, {targetX - 4, sliderY - 3, 8, 6}) > 10 &&
+                                          yellowIn(i, {thumbX - 4, sliderY - 3, 8, 6}) < 10;
+                               }))
+        << "the thumb moved";
+    EXPECT_NEAR(plugin->parameterText(kDepth).getFloatValue(), 50.0f, 1.5f) << plugin->parameterText(kDepth);
+
+    // The scale-up button: the window grows to 1.1 and the scale is stored.
+    pointer.click(layout::scaleUp.getCentreX(), layout::scaleUp.getCentreY());
+    EXPECT_TRUE(waitForSize(*plugin, id, {0, 0, 968, 424}));
+    EXPECT_TRUE(waitUntil([] { return settingsFile().loadFileAsString().contains("1.1"); }))
+        << settingsFile().loadFileAsString();
+    // Scaled as a whole: the depth thumb is where 1.1 times its design place lies.
+    EXPECT_TRUE(waitForPicture(
+        id, [&](const juce::Image& i)
+        { return yellowIn(i, layout::at(juce::Rectangle<int>(targetX - 4, sliderY - 3, 8, 6), 1.1f)) > 10; }));
+}
+
+// The scale survives closing and reopening the window and a new instance; a
+// scale stored as text that is no finite number opens the window at 1.0.
+TEST_F(RealWindow, TheScaleSurvivesReopeningAndANewInstance)
+{
+    auto id = open();
+    // The window grows on the press, before the button is released.
+    Pointer pointer(id);
+    pointer.moveTo(layout::scaleUp.getCentreX(), layout::scaleUp.getCentreY());
+    pointer.press();
+    EXPECT_TRUE(waitForSize(*plugin, id, {0, 0, 968, 424}));
+    pointer.release();
+    juce::Thread::sleep(450);
+    Pointer(id).click(layout::at(layout::scaleUp.getCentre(), 1.1f).x, layout::at(layout::scaleUp.getCentre(), 1.1f).y);
+    ASSERT_TRUE(waitForSize(*plugin, id, {0, 0, 1056, 463}));
+
+    plugin->closeWindow();
+    id = open();
+    EXPECT_EQ(plugin->windowSize(), juce::Rectangle<int>(0, 0, 1056, 463));
+
+    juce::String error;
+    auto second = HostedPlugin::load(bundleUnderTest(), error);
+    ASSERT_NE(second, nullptr) << error.toStdString();
+    plugin->closeWindow();
+    const auto secondId = open(*second);
+    EXPECT_EQ(second->windowSize(), juce::Rectangle<int>(0, 0, 1056, 463));
+    // The scale-down button, at the top left, shrinks it again.
+    Pointer(secondId).click(5, 5);
+    EXPECT_TRUE(waitForSize(*second, secondId, {0, 0, 968, 424}));
+    second.reset();
+
+    for (const auto* text : {"nan", "inf", "-inf"})
+    {
+        juce::String error2;
+        auto fresh = HostedPlugin::load(bundleUnderTest(), error2);
+        ASSERT_NE(fresh, nullptr);
+        settingsFile().replaceWithText(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"EditorScale\" "
+            "val=\"" +
+            juce::String(text) + "\"/>\n</PROPERTIES>\n");
+        open(*fresh);
+        EXPECT_EQ(fresh->windowSize(), juce::Rectangle<int>(0, 0, 880, 386)) << text;
+    }
+}
+
+// Saving and loading presets through the dialogs. Where the desktop has no
+// dialog of its own (as here: no zenity, no kdialog), the framework's own
+// dialog appears, and it saves and loads.
+TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
+{
+    const juce::File presets("~/.local/share/Morlane/Pulsane v3/Presets");
+    presets.getChildFile("Factory").createDirectory();
+    presets.getChildFile("User").createDirectory();
+    const auto target = presets.getChildFile("User/Mine.ml");
+
+    const auto id = open();
+    Pointer pointer(id);
+    plugin->setParameterValue(kSwing, 0.2f);
+    const auto nameBefore = shot.getClippedImage(layout::presetName);
+
+    const auto useDialog = [&](const juce::String& title, const juce::File& file)
+    {
+        juce::Array<unsigned long> dialogs;
+        if (!waitUntil([&] { return !(dialogs = findWindowsNamed(title)).isEmpty(); }))
+            return false;
+        // A user clicks into the dialog's file name box and types the whole path.
+        const auto dialog = dialogs.getFirst();
+        focusWindow(dialog);
+        juce::Image picture;
+        if (!waitUntil([&] { return (picture = screenshot(dialog)).isValid() && picture.getHeight() > 100; }))
+            return false;
+        Pointer(dialog).click(picture.getWidth() / 2, picture.getHeight() - 63);
+        pointer.key("ctrl+a");
+        pointer.typeText(file.getFullPathName());
+        pointer.key("Return");
+        juce::Thread::sleep(200);
+        pointer.key("Return");
+        return waitUntil([&] { return findWindowsNamed(title).isEmpty(); });
+    };
+
+    pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
+    ASSERT_TRUE(useDialog("Save Preset", target)) << "the framework's save dialog";
+    EXPECT_TRUE(waitUntil([&] { return target.existsAsFile(); }));
+    EXPECT_TRUE(target.loadFileAsString().contains("<Morlane product=\"Pulsane v3\""));
+    auto document = plugin->stateDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getStringAttribute("presetPath"), target.getFullPathName());
+    EXPECT_TRUE(waitForPicture(id,
+                               [&](const juce::Image& i) {
+                                   return countDifferentPixels(i.getClippedImage(layout::presetName), nameBefore,
+                                                               nameBefore.getBounds()) > 20;
+                               }))
+        << "the name button shows \"Mine\"";
+
+    plugin->setParameterValue(kSwing, 0.9f);
+    pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
+    ASSERT_TRUE(useDialog("Load Preset", target)) << "the framework's load dialog";
+    EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kSwing) - 0.2f) < 0.001f; }))
+        << plugin->parameterValue(kSwing);
+}
+
+// Opening and closing the window many times while the audio thread plays must
+// leave no trace: no crash, the processor still answering its host, and no
+// listener of a destroyed window called when the host changes a parameter.
+TEST_F(RealWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        const auto id = plugin->openWindow();
+        ASSERT_NE(id, 0ul) << "round " << round;
+        // Long enough for a few timer ticks and paints of the open window.
+        juce::Thread::sleep(40);
+        // The host changes parameters while the window is open and after it closed.
+        plugin->setParameterValue(round % 7, static_cast<float>(round % 5) / 4.0f);
+        plugin->closeWindow();
+        plugin->setParameterValue((round + 3) % 7, static_cast<float>(round % 3) / 2.0f);
+    }
+    const auto blocks = plugin->audio().blocksProcessed();
+    EXPECT_TRUE(waitUntil([&] { return plugin->audio().blocksProcessed() > blocks + 10; }));
+    EXPECT_NE(plugin->stateDocument(), nullptr);
+    open();
+}
+} // namespace

@@ -1,0 +1,183 @@
+#include "ui/editor.h"
+
+#include "core/identity.h"
+#include "core/parameters.h"
+#include "core/processor.h"
+#include "ui/fonts.h"
+#include "ui/palette.h"
+
+namespace morlane
+{
+namespace
+{
+const juce::String kEditorScaleKey{"EditorScale"};
+constexpr int kTimerIntervalMs = 16;
+} // namespace
+
+Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeState& state,
+                                               const juce::String& parameterID)
+    : slider(state, parameterID), valueLabel(state, parameterID)
+{
+}
+
+Morlane_Editor::Morlane_Editor(MorlaneTemplateAudioProcessor& owner, Morlane_EditorInfo& info)
+    : processor(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
+      presetController(*this, owner.presetManager, info.width),
+      canvas(owner.parameters, kParameter_PatternNumber, kParameter_SequencerRateD),
+      patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
+      ratioSelector(owner.parameters), swing(owner.parameters, kParameter_SequencerSwing),
+      shape(owner.parameters, kParameter_EnvelopeShape), lag(owner.parameters, kParameter_EnvelopeLag),
+      depth(owner.parameters, kParameter_EnvelopeDepth)
+{
+    layOut();
+    startTimer(kTimerIntervalMs);
+}
+
+Morlane_Editor::~Morlane_Editor()
+{
+    stopTimer();
+    scaleUpButton.removeListener(this);
+    scaleDownButton.removeListener(this);
+}
+
+void Morlane_Editor::layOut()
+{
+    const int W = editorInfo.width;
+    const int H = editorInfo.height;
+
+    for (auto* button : {&scaleDownButton, &scaleUpButton})
+    {
+        button->setColour(Morlane_ShapeButton::foregroundColourId, Colours::grey);
+        button->setColour(Morlane_ShapeButton::pressedColourId, Colours::white);
+        button->addListener(this);
+    }
+    scaleDownButton.setBounds(0, 0, 20, 20);
+    scaleDownButton.setShape(0);
+    addAndMakeVisible(scaleDownButton);
+    scaleUpButton.setBounds(W - 20, H - 20, 20, 20);
+    scaleUpButton.setShape(1);
+    addAndMakeVisible(scaleUpButton);
+
+    titleLabel.setBounds(15, 15, 200, 20);
+    titleLabel.setText(juce::String("Pulsane ") + kProductVersion + " envelope sequencer", juce::dontSendNotification);
+    titleLabel.setFont(Fonts::title());
+    titleLabel.setJustificationType(juce::Justification::left);
+    titleLabel.setColour(juce::Label::textColourId, Colours::grey);
+    addAndMakeVisible(titleLabel);
+
+    // Pattern edits reach the host as a change of the plug-in's state, sent by the timer.
+    const auto announce = [this] { processor.stateChangeAnnouncer.markChanged(); };
+
+    canvas.sequencerData = &processor.sequencerData;
+    canvas.onPatternEdited = announce;
+    canvas.setBounds(0, 42, W, 272);
+    canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
+    canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);
+    canvas.setColour(Morlane_Canvas::secondaryColourId, Colours::yellow);
+    canvas.setColour(Morlane_Canvas::secondaryDimColourId, Colours::darkYellow);
+    addAndMakeVisible(canvas);
+
+    patternSelector.setSequencerData(&processor.sequencerData);
+    patternSelector.setBounds(28, H - 52, 176, 20);
+    patternSelector.setColour(Morlane_PatternSelector::primaryColourId, Colours::white);
+    patternSelector.setColour(Morlane_PatternSelector::primaryDimColourId, Colours::darkWhite);
+    addAndMakeVisible(patternSelector);
+
+    menuButton.setBounds(patternSelector.getRight() + 8, patternSelector.getY(), 35, 20);
+    menuButton.setColour(Morlane_MenuButton::foregroundColourId, Colours::white);
+    menuButton.setColour(Morlane_MenuButton::backgroundColourId, Colours::background);
+    addAndMakeVisible(menuButton);
+
+    ratioSelector.setBounds(menuButton.getRight() + 12, H - 53, 64, 23);
+    ratioSelector.setColour(Morlane_RatioSelector::foregroundColourId, Colours::white);
+    ratioSelector.setColour(Morlane_RatioSelector::backgroundColourId, Colours::background);
+    addAndMakeVisible(ratioSelector);
+
+    const int sliderY = H - 45;
+    placeGroup(swing, ratioSelector.getRight() + 22, sliderY, "Swing", Colours::white, Colours::darkWhite, true);
+    placeGroup(shape, swing.slider.getRight() + 22, sliderY, "Shape", Colours::yellow, Colours::darkYellow, true);
+    placeGroup(lag, shape.slider.getRight() + 22, sliderY, "Lag", Colours::yellow, Colours::darkYellow, false);
+    placeGroup(depth, lag.slider.getX() + 132, sliderY, "Depth", Colours::yellow, Colours::darkYellow, true);
+
+    menu.sequencerData = &processor.sequencerData;
+    menu.onPatternEdited = announce;
+    menu.setBounds(ratioSelector.getX(), H - 59, 594, 34);
+    menu.setColour(Morlane_Menu::foregroundColourId, Colours::white);
+    menu.setColour(Morlane_Menu::backgroundColourId, Colours::grey);
+    addChildComponent(menu);
+}
+
+void Morlane_Editor::placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
+                                juce::Colour trackColour, bool centreMark)
+{
+    group.slider.setBounds(x, y, 110, 20);
+    group.slider.showsCentreMark = centreMark;
+    group.slider.setColour(Morlane_Slider::foregroundColourId, colour);
+    group.slider.setColour(Morlane_Slider::backgroundColourId, trackColour);
+    addAndMakeVisible(group.slider);
+
+    // The labels lie over the slider and let every click through to it.
+    group.nameLabel.setBounds(x - 4, y - 12, 110, 20);
+    group.nameLabel.setText(name, juce::dontSendNotification);
+    group.nameLabel.setFont(Fonts::label());
+    group.nameLabel.setJustificationType(juce::Justification::left);
+    group.nameLabel.setColour(juce::Label::textColourId, colour);
+    group.nameLabel.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(group.nameLabel);
+
+    group.valueLabel.setBounds(x + 4, y - 12, 110, 20);
+    group.valueLabel.setJustificationType(juce::Justification::right);
+    group.valueLabel.setColour(juce::Label::textColourId, colour);
+    group.valueLabel.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(group.valueLabel);
+}
+
+void Morlane_Editor::buttonClicked(juce::Button* button)
+{
+    if (button == &scaleDownButton)
+        editorInfo.scale =
+            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale - editorInfo.scaleStep);
+    else if (button == &scaleUpButton)
+        editorInfo.scale =
+            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale + editorInfo.scaleStep);
+    else
+        return;
+
+    applyScale();
+    preferenceManager.setPreference(kEditorScaleKey, static_cast<double>(editorInfo.scale));
+}
+
+void Morlane_Editor::applyScale()
+{
+    auto* window = editorInfo.editor;
+    if (window == nullptr)
+        return;
+    window->setVisible(false);
+    window->setBounds(window->getX(), window->getY(), editorInfo.scaledWidth(), editorInfo.scaledHeight());
+    window->setVisible(true);
+}
+
+void Morlane_Editor::timerCallback()
+{
+    // The canvas repaints what the new play step and any edit changed.
+    canvas.setPlayStep(processor.currentStep.load(std::memory_order_relaxed));
+    // The selector's numbers mark the patterns with content, which the canvas,
+    // the menu and preset loads change; it repaints when one of them changed.
+    std::array<bool, kNumPatterns> content{};
+    for (int pattern = 0; pattern < kNumPatterns; ++pattern)
+        content[static_cast<size_t>(pattern)] = patternHasContent(processor.sequencerData, pattern);
+    if (content != shownPatternContent)
+    {
+        shownPatternContent = content;
+        patternSelector.repaint();
+    }
+
+    const bool open = menuButton.menuOpen;
+    if (open && !menu.isVisible())
+        menu.setVisible(true);
+    else if (!open && menu.isVisible())
+        menu.setVisible(false);
+
+    processor.stateChangeAnnouncer.flush();
+}
+} // namespace morlane

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "toolkit/presets/preference_manager.h"
+#include "toolkit/presets/preset_controller.h"
+#include "ui/editor_info.h"
+#include "ui/label.h"
+#include "ui/menu_button.h"
+#include "ui/pattern_selector.h"
+#include "ui/ratio_selector.h"
+#include "ui/sequencer/canvas.h"
+#include "ui/sequencer/menu.h"
+#include "ui/shape_button.h"
+#include "ui/slider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+class MorlaneTemplateAudioProcessor;
+
+namespace morlane
+{
+// The window's content at its design size: every control, the canvas, the
+// sequence menu and the preset strip, laid out once and scaled as a whole by
+// the host-facing editor. Its 16 ms timer moves the play marker, refreshes the
+// pattern selector, shows or hides the menu and tells the host about pattern
+// edits. It paints nothing itself: the host-facing editor's background shows
+// wherever no control draws.
+class Morlane_Editor : public juce::Component, public juce::Button::Listener, public juce::Timer
+{
+public:
+    Morlane_Editor(MorlaneTemplateAudioProcessor& processor, Morlane_EditorInfo& editorInfo);
+    ~Morlane_Editor() override;
+
+    void buttonClicked(juce::Button* button) override;
+    void timerCallback() override;
+
+    // One host parameter's group: its name, its slider and its value text.
+    struct ParameterGroup
+    {
+        ParameterGroup(juce::AudioProcessorValueTreeState& state, const juce::String& parameterID);
+
+        juce::Label nameLabel;
+        Morlane_Slider slider;
+        Morlane_Label valueLabel;
+    };
+
+    MorlaneTemplateAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    PreferenceManager& preferenceManager;
+    Morlane_EditorInfo& editorInfo;
+
+    // In construction order, which is also the paint order of what they add.
+    Morlane_ShapeButton scaleDownButton;
+    Morlane_ShapeButton scaleUpButton;
+    juce::Label titleLabel;
+    PresetController presetController;
+    Morlane_Canvas canvas;
+    Morlane_PatternSelector patternSelector;
+    Morlane_MenuButton menuButton;
+    Morlane_Menu menu;
+    Morlane_RatioSelector ratioSelector;
+    ParameterGroup swing;
+    ParameterGroup shape;
+    ParameterGroup lag;
+    ParameterGroup depth;
+
+private:
+    void layOut();
+    void placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
+                    juce::Colour trackColour, bool centreMark);
+    void applyScale();
+
+    // Which patterns the pattern selector last showed with content.
+    std::array<bool, kNumPatterns> shownPatternContent{};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Morlane_Editor)
+};
+} // namespace morlane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace morlane
+{
+// The window's design size and user scale. Owned by the host-facing editor and
+// shared by reference with the content component, which changes the scale.
+struct Morlane_EditorInfo
+{
+    juce::Component* editor = nullptr; // the component whose size follows the scale
+    int width = 880;                   // design width of the content
+    int height = 386;                  // design height of the content
+    float scale = 1.0f;
+    float scaleStep = 0.1f;
+    float minimumScale = 0.8f;
+    float maximumScale = 2.0f;
+
+    // The window size at the current scale: products in float, truncated.
+    int scaledWidth() const { return static_cast<int>(static_cast<float>(width) * scale); }
+    int scaledHeight() const { return static_cast<int>(static_cast<float>(height) * scale); }
+};
+
+// A scale read from the preference file, made safe to size a window with:
+// anything that is not a finite number gives 1.0, the rest is clamped to the
+// limits.
+float sanitiseEditorScale(double storedScale, float minimumScale = 0.8f, float maximumScale = 2.0f);
+} // namespace morlane
