@@ -100,4 +100,3 @@ void BM_CanvasTickCheck(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasTickCheck)->Unit(benchmark::kNanosecond);
 } // namespace
-
