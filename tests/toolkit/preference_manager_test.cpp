@@ -2,9 +2,10 @@
 #include "core/processor.h"
 #include "toolkit/presets/preference_manager.h"
 
+#include "support/temporary_home.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -15,24 +16,9 @@ using Processor = MorlaneTemplateAudioProcessor;
 // from HOME whenever a settings file is opened.
 struct PreferenceFixture : ::testing::Test
 {
-    PreferenceFixture()
-    {
-        if (const char* current = std::getenv("HOME"))
-            oldHome = current;
-        home.createDirectory();
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~PreferenceFixture() override
-    {
-        setenv("HOME", oldHome.toRawUTF8(), 1);
-        home.deleteRecursively();
-    }
+    juce::File settingsFile() const { return home.settingsFile(); }
 
-    juce::File settingsFile() const { return home.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings"); }
-
-    juce::String oldHome;
-    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getChildFile("pulsane_home_" + juce::Uuid().toString());
+    testing_support::TemporaryHome home;
 };
 
 TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)

@@ -3,23 +3,12 @@
 #include "core/processor.h"
 #include "toolkit/presets/preset_controller.h"
 
-#include <gtest/gtest.h>
+#include "support/temporary_home.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace
 {
-// A new folder of its own: tests run in parallel processes, so the name is
-// made and claimed in one step.
-juce::File uniqueFolder(const juce::String& prefix)
-{
-    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile(prefix + "-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
-    return mkdtemp(pattern.data()) != nullptr ? juce::File(juce::String(pattern)) : juce::File();
-}
-
 using morlane::PresetController;
 
 // A processor, a parent component and the controller at the window's width,
@@ -28,9 +17,6 @@ struct ControllerFixture : testing::Test
 {
     ControllerFixture()
     {
-        if (const char* previous = std::getenv("HOME"))
-            previousHome = previous;
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
         presets().getChildFile("Factory").createDirectory();
         presets().getChildFile("User").createDirectory();
         processor = std::make_unique<MorlaneTemplateAudioProcessor>();
@@ -41,8 +27,6 @@ struct ControllerFixture : testing::Test
     {
         controller.reset();
         processor.reset();
-        setenv("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
     }
 
     static juce::File presets() { return juce::File(morlane::kProductPresetPath); }
@@ -63,8 +47,8 @@ struct ControllerFixture : testing::Test
     float swing() { return processor->parameters.getParameter(morlane::kParameter_SequencerSwing)->getValue(); }
     void deliverChangeMessages() { manager().dispatchPendingMessages(); }
 
-    juce::File home = uniqueFolder("pulsane_controller_home");
-    juce::String previousHome;
+    testing_support::TemporaryHome temporaryHome{"pulsane_controller_home"};
+    const juce::File home = temporaryHome.folder;
     std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
     juce::Component parent;
     std::unique_ptr<PresetController> controller;

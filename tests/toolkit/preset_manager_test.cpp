@@ -3,6 +3,8 @@
 #include "support/state_snapshot.h"
 #include "toolkit/presets/preset_manager.h"
 
+#include "support/temporary_home.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -35,7 +37,6 @@ struct PresetFixture : ::testing::Test
                 buttons.add(o.getButtonText(i));
             alerts.push_back({o.getIconType(), o.getTitle(), o.getMessage(), buttons});
         };
-        folder.createDirectory();
     }
     ~PresetFixture() override { folder.deleteRecursively(); }
 
@@ -49,8 +50,7 @@ struct PresetFixture : ::testing::Test
 
     Processor processor;
     std::vector<ShownAlert> alerts;
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getChildFile("pulsane_presets_" + juce::Uuid().toString());
+    juce::File folder = testing_support::makeUniqueFolder("pulsane_presets");
 };
 
 const juce::String kGoodRoot = "<Morlane product=\"Pulsane v3\" version=\"3.0.1\">";

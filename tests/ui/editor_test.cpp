@@ -2,41 +2,20 @@
 #include "support/ui_events.h"
 #include "ui/processor_editor.h"
 
+#include "support/temporary_home.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
-// A new folder of its own: tests run in parallel processes, so the name is
-// made and claimed in one step.
-juce::File uniqueFolder(const juce::String& prefix)
-{
-    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile(prefix + "-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
-    return mkdtemp(pattern.data()) != nullptr ? juce::File(juce::String(pattern)) : juce::File();
-}
-
 using Editor = MorlaneTemplateAudioProcessorEditor;
 
 // A throw-away home folder for the preference file, for the test's lifetime.
 struct ThrowAwayHome
 {
-    ThrowAwayHome()
-    {
-        if (const char* home = std::getenv("HOME"))
-            previous = home;
-        setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ThrowAwayHome()
-    {
-        setenv("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-    juce::File settings() const { return folder.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings"); }
+    juce::File settings() const { return home.settingsFile(); }
     void storeScaleText(const juce::String& text) const
     {
         settings().getParentDirectory().createDirectory();
@@ -45,8 +24,7 @@ struct ThrowAwayHome
             "\"/>\n</PROPERTIES>\n");
     }
 
-    juce::File folder = uniqueFolder("pulsane_editor_home");
-    juce::String previous;
+    testing_support::TemporaryHome home{"pulsane_editor_home"};
 };
 
 struct EditorFixture : testing::Test
