@@ -18,7 +18,12 @@
 
 #if PULSANE_DETECTOR
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #endif
 
 namespace
@@ -26,19 +31,79 @@ namespace
 // Thread-local flag set while the thread is inside a watched region. Initial-exec TLS needs
 // no allocation, so reading it inside malloc is safe.
 __attribute__((tls_model("initial-exec"))) thread_local int watchedDepth = 0;
+// Locks the watched module has taken and not yet released on this thread, inside a region.
+__attribute__((tls_model("initial-exec"))) thread_local int moduleLockDepth = 0;
 std::atomic<std::int64_t> allocationCount{0};
 std::atomic<std::int64_t> lockCount{0};
 
-[[maybe_unused]] inline void countAllocation() noexcept
+// The address range of the watched module's loaded segments (empty when none).
+std::atomic<std::uintptr_t> moduleLow{0}, moduleHigh{0};
+
+enum Bucket
 {
-    if (watchedDepth > 0)
-        allocationCount.fetch_add(1, std::memory_order_relaxed);
+    underModuleLock,
+    fromModule,
+    elsewhere,
+    bucketCount
+};
+std::atomic<std::int64_t> bucketAllocations[bucketCount];
+std::atomic<std::int64_t> bucketLocks[bucketCount];
+
+[[maybe_unused]] inline bool isInModule(const void* caller) noexcept
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(caller);
+    return address >= moduleLow.load(std::memory_order_relaxed) && address < moduleHigh.load(std::memory_order_relaxed);
 }
 
-[[maybe_unused]] inline void countLock() noexcept
+[[maybe_unused]] inline Bucket bucketOf(const void* caller) noexcept
+{
+    if (moduleLockDepth > 0)
+        return underModuleLock;
+    return isInModule(caller) ? fromModule : elsewhere;
+}
+
+[[maybe_unused]] inline void countAllocation(const void* caller) noexcept
 {
     if (watchedDepth > 0)
+    {
+        allocationCount.fetch_add(1, std::memory_order_relaxed);
+        bucketAllocations[bucketOf(caller)].fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+[[maybe_unused]] inline void countLock(const void* caller) noexcept
+{
+    if (watchedDepth > 0)
+    {
         lockCount.fetch_add(1, std::memory_order_relaxed);
+        bucketLocks[bucketOf(caller)].fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// After a lock call returned: a lock the module took inside a region opens its span.
+[[maybe_unused]] inline void noteLocked(const void* caller, int result) noexcept
+{
+    if (watchedDepth > 0 && result == 0 && isInModule(caller))
+        ++moduleLockDepth;
+}
+
+[[maybe_unused]] inline void noteUnlocked(const void* caller) noexcept
+{
+    if (watchedDepth > 0 && moduleLockDepth > 0 && isInModule(caller))
+        --moduleLockDepth;
+}
+
+morlane::test::SplitCounts currentSplit() noexcept
+{
+    const auto of = [](Bucket bucket) -> morlane::test::RealtimeCounts {
+        return {bucketAllocations[bucket].load(), bucketLocks[bucket].load()};
+    };
+    return {of(underModuleLock), of(fromModule), of(elsewhere)};
+}
+
+morlane::test::RealtimeCounts minus(morlane::test::RealtimeCounts a, morlane::test::RealtimeCounts b) noexcept
+{
+    return {a.allocations - b.allocations, a.locks - b.locks};
 }
 } // namespace
 
@@ -52,12 +117,67 @@ bool detectorIsActive() noexcept
 WatchedRegion::WatchedRegion() noexcept
 {
     atStart = {allocationCount.load(), lockCount.load()};
-    ++watchedDepth;
+    splitAtStart = currentSplit();
+    if (watchedDepth++ == 0)
+        moduleLockDepth = 0;
 }
 
 WatchedRegion::~WatchedRegion()
 {
-    --watchedDepth;
+    if (--watchedDepth == 0)
+        moduleLockDepth = 0;
+}
+
+SplitCounts WatchedRegion::splitCounts() const noexcept
+{
+    const SplitCounts now = currentSplit();
+    return {minus(now.underModuleLock, splitAtStart.underModuleLock), minus(now.module, splitAtStart.module),
+            minus(now.elsewhere, splitAtStart.elsewhere)};
+}
+
+bool watchModule(const char* path) noexcept
+{
+#if PULSANE_DETECTOR
+    struct Search
+    {
+        const char* path;
+        std::uintptr_t low = UINTPTR_MAX, high = 0;
+    } search{path};
+    char wanted[PATH_MAX];
+    if (realpath(path, wanted) == nullptr)
+        return false;
+    search.path = wanted;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data)
+        {
+            auto& found = *static_cast<Search*>(data);
+            // The main program is listed without a name.
+            const char* name =
+                info->dlpi_name != nullptr && info->dlpi_name[0] != 0 ? info->dlpi_name : "/proc/self/exe";
+            char loaded[PATH_MAX];
+            if (realpath(name, loaded) == nullptr || std::strcmp(loaded, found.path) != 0)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i)
+            {
+                const auto& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD)
+                    continue;
+                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                found.low = std::min(found.low, start);
+                found.high = std::max(found.high, static_cast<std::uintptr_t>(start + segment.p_memsz));
+            }
+            return 1;
+        },
+        &search);
+    if (search.high == 0)
+        return false;
+    moduleLow.store(search.low);
+    moduleHigh.store(search.high);
+    return true;
+#else
+    (void)path;
+    return false;
+#endif
 }
 
 RealtimeCounts WatchedRegion::counts() const noexcept
@@ -73,45 +193,47 @@ extern "C" void* __libc_calloc(std::size_t, std::size_t);
 extern "C" void* __libc_realloc(void*, std::size_t);
 extern "C" void __libc_free(void*);
 
+#define PULSANE_CALLER __builtin_return_address(0)
+
 extern "C" void* malloc(std::size_t size)
 {
-    countAllocation();
+    countAllocation(PULSANE_CALLER);
     return __libc_malloc(size);
 }
 
 extern "C" void* calloc(std::size_t count, std::size_t size)
 {
-    countAllocation();
+    countAllocation(PULSANE_CALLER);
     return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* pointer, std::size_t size)
 {
-    countAllocation();
+    countAllocation(PULSANE_CALLER);
     return __libc_realloc(pointer, size);
 }
 
 extern "C" void free(void* pointer)
 {
     if (pointer != nullptr)
-        countAllocation();
+        countAllocation(PULSANE_CALLER);
     __libc_free(pointer);
 }
 
 namespace
 {
-void* allocate(std::size_t size)
+void* allocate(std::size_t size, const void* caller)
 {
-    countAllocation();
+    countAllocation(caller);
     if (void* p = __libc_malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
-void release(void* pointer) noexcept
+void release(void* pointer, const void* caller) noexcept
 {
     if (pointer != nullptr)
-        countAllocation();
+        countAllocation(caller);
     __libc_free(pointer);
 }
 
@@ -124,52 +246,66 @@ template <typename Function> Function next(const char* name, const char* version
 
 void* operator new(std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, PULSANE_CALLER);
 }
 void* operator new[](std::size_t size)
 {
-    return allocate(size);
+    return allocate(size, PULSANE_CALLER);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    countAllocation();
+    countAllocation(PULSANE_CALLER);
     return __libc_malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    countAllocation();
+    countAllocation(PULSANE_CALLER);
     return __libc_malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* pointer) noexcept
 {
-    release(pointer);
+    release(pointer, PULSANE_CALLER);
 }
 void operator delete[](void* pointer) noexcept
 {
-    release(pointer);
+    release(pointer, PULSANE_CALLER);
 }
 void operator delete(void* pointer, std::size_t) noexcept
 {
-    release(pointer);
+    release(pointer, PULSANE_CALLER);
 }
 void operator delete[](void* pointer, std::size_t) noexcept
 {
-    release(pointer);
+    release(pointer, PULSANE_CALLER);
 }
 
 extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
 {
     using Function = int (*)(pthread_mutex_t*);
     static const auto real = next<Function>("pthread_mutex_lock");
-    countLock();
-    return real(mutex);
+    countLock(PULSANE_CALLER);
+    const int result = real(mutex);
+    noteLocked(PULSANE_CALLER, result);
+    return result;
 }
 
 extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
 {
     using Function = int (*)(pthread_mutex_t*);
     static const auto real = next<Function>("pthread_mutex_trylock");
-    countLock();
+    countLock(PULSANE_CALLER);
+    const int result = real(mutex);
+    noteLocked(PULSANE_CALLER, result);
+    return result;
+}
+
+// Not counted (releasing never blocks); it only closes the span of a lock the
+// watched module took.
+extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex)
+{
+    using Function = int (*)(pthread_mutex_t*);
+    static const auto real = next<Function>("pthread_mutex_unlock");
+    noteUnlocked(PULSANE_CALLER);
     return real(mutex);
 }
 
@@ -177,7 +313,7 @@ extern "C" int pthread_cond_wait(pthread_cond_t* condition, pthread_mutex_t* mut
 {
     using Function = int (*)(pthread_cond_t*, pthread_mutex_t*);
     static const auto real = next<Function>("pthread_cond_wait", "GLIBC_2.3.2");
-    countLock();
+    countLock(PULSANE_CALLER);
     return real(condition, mutex);
 }
 
@@ -185,7 +321,7 @@ extern "C" int pthread_cond_timedwait(pthread_cond_t* condition, pthread_mutex_t
 {
     using Function = int (*)(pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
     static const auto real = next<Function>("pthread_cond_timedwait", "GLIBC_2.3.2");
-    countLock();
+    countLock(PULSANE_CALLER);
     return real(condition, mutex, time);
 }
 #endif

@@ -17,6 +17,21 @@ struct RealtimeCounts
 
 bool detectorIsActive() noexcept;
 
+// The counts of a region split by where the calls come from, for a host that
+// runs a plug-in module: while code of the watched module holds a lock that it
+// took inside the region (a plug-in framework holds its callback lock around
+// the processor's block callback), every counted call is "underModuleLock";
+// other calls made directly from the module's code are "module"; the rest
+// (the host's own code, shared libraries) is "elsewhere".
+struct SplitCounts
+{
+    RealtimeCounts underModuleLock, module, elsewhere;
+};
+
+// Watches the loaded shared object whose file is at the path (false if no such
+// object is loaded). Call once, before any region that needs the split.
+bool watchModule(const char* path) noexcept;
+
 // While an instance exists, calls from the constructing thread are counted.
 class WatchedRegion
 {
@@ -28,8 +43,10 @@ public:
 
     // What this region has seen so far.
     RealtimeCounts counts() const noexcept;
+    SplitCounts splitCounts() const noexcept;
 
 private:
     RealtimeCounts atStart;
+    SplitCounts splitAtStart;
 };
 } // namespace morlane::test

@@ -80,4 +80,31 @@ TEST(RealtimeDetector, IgnoresOtherThreads)
     }
     other.join();
 }
+// The split a plug-in host needs, shown with the test program as the watched
+// module: what happens while a lock the module took is held belongs to
+// "underModuleLock"; the lock itself and calls outside it to "module".
+TEST(RealtimeDetector, SplitsCallsMadeUnderTheWatchedModulesOwnLock)
+{
+    if (!morlane::test::detectorIsActive())
+        GTEST_SKIP() << "sanitizer build: detector compiled out";
+    ASSERT_TRUE(morlane::test::watchModule("/proc/self/exe"));
+
+    std::mutex callbackLock;
+    morlane::test::SplitCounts split;
+    {
+        WatchedRegion region;
+        void* volatile before = std::malloc(8); // the framework's own, before the lock
+        callbackLock.lock();
+        sink = new int(1); // the block callback's
+        delete sink;
+        callbackLock.unlock();
+        std::free(before); // after the lock again
+        split = region.splitCounts();
+    }
+    EXPECT_EQ(split.underModuleLock.allocations, 2);
+    EXPECT_EQ(split.underModuleLock.locks, 0);
+    EXPECT_EQ(split.module.allocations, 2);
+    EXPECT_EQ(split.module.locks, 1);
+    EXPECT_EQ(split.elsewhere.allocations + split.elsewhere.locks, 0);
+}
 } // namespace
