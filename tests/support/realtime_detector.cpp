@@ -11,6 +11,7 @@
 #define PULSANE_DETECTOR 1
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -21,7 +22,6 @@
 #include <link.h>
 #include <pthread.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #endif
@@ -31,13 +31,19 @@ namespace
 // Thread-local flag set while the thread is inside a watched region. Initial-exec TLS needs
 // no allocation, so reading it inside malloc is safe.
 __attribute__((tls_model("initial-exec"))) thread_local int watchedDepth = 0;
-// Locks the watched module has taken and not yet released on this thread, inside a region.
+// How often this thread holds the watched lock, taken inside a region (it may be recursive).
 __attribute__((tls_model("initial-exec"))) thread_local int moduleLockDepth = 0;
+// The locks the watched module took in the current region, in order, for finding the lock
+// to watch.
+constexpr int maxRecordedLocks = 16;
+__attribute__((tls_model("initial-exec"))) thread_local const void* recordedLocks[maxRecordedLocks];
+__attribute__((tls_model("initial-exec"))) thread_local int recordedLockCount = 0;
 std::atomic<std::int64_t> allocationCount{0};
 std::atomic<std::int64_t> lockCount{0};
 
 // The address range of the watched module's loaded segments (empty when none).
 std::atomic<std::uintptr_t> moduleLow{0}, moduleHigh{0};
+std::atomic<const void*> watchedLock{nullptr};
 
 enum Bucket
 {
@@ -80,16 +86,20 @@ std::atomic<std::int64_t> bucketLocks[bucketCount];
     }
 }
 
-// After a lock call returned: a lock the module took inside a region opens its span.
-[[maybe_unused]] inline void noteLocked(const void* caller, int result) noexcept
+// After a lock call returned: the watched lock taken inside a region opens its span.
+[[maybe_unused]] inline void noteLocked(const void* caller, const void* mutex, int result) noexcept
 {
-    if (watchedDepth > 0 && result == 0 && isInModule(caller))
+    if (watchedDepth == 0 || result != 0 || !isInModule(caller))
+        return;
+    if (recordedLockCount < maxRecordedLocks)
+        recordedLocks[recordedLockCount++] = mutex;
+    if (mutex == watchedLock.load(std::memory_order_relaxed))
         ++moduleLockDepth;
 }
 
-[[maybe_unused]] inline void noteUnlocked(const void* caller) noexcept
+[[maybe_unused]] inline void noteUnlocked(const void* mutex) noexcept
 {
-    if (watchedDepth > 0 && moduleLockDepth > 0 && isInModule(caller))
+    if (watchedDepth > 0 && moduleLockDepth > 0 && mutex == watchedLock.load(std::memory_order_relaxed))
         --moduleLockDepth;
 }
 
@@ -119,7 +129,10 @@ WatchedRegion::WatchedRegion() noexcept
     atStart = {allocationCount.load(), lockCount.load()};
     splitAtStart = currentSplit();
     if (watchedDepth++ == 0)
+    {
         moduleLockDepth = 0;
+        recordedLockCount = 0;
+    }
 }
 
 WatchedRegion::~WatchedRegion()
@@ -133,6 +146,19 @@ SplitCounts WatchedRegion::splitCounts() const noexcept
     const SplitCounts now = currentSplit();
     return {minus(now.underModuleLock, splitAtStart.underModuleLock), minus(now.module, splitAtStart.module),
             minus(now.elsewhere, splitAtStart.elsewhere)};
+}
+
+void watchModuleLock(const void* mutex) noexcept
+{
+    watchedLock.store(mutex);
+}
+
+int WatchedRegion::locksTakenByModule(const void** locks, int capacity) const noexcept
+{
+    const int n = std::min(capacity, recordedLockCount);
+    for (int i = 0; i < n; ++i)
+        locks[i] = recordedLocks[i];
+    return n;
 }
 
 bool watchModule(const char* path) noexcept
@@ -285,7 +311,7 @@ extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex)
     static const auto real = next<Function>("pthread_mutex_lock");
     countLock(PULSANE_CALLER);
     const int result = real(mutex);
-    noteLocked(PULSANE_CALLER, result);
+    noteLocked(PULSANE_CALLER, mutex, result);
     return result;
 }
 
@@ -295,17 +321,16 @@ extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex)
     static const auto real = next<Function>("pthread_mutex_trylock");
     countLock(PULSANE_CALLER);
     const int result = real(mutex);
-    noteLocked(PULSANE_CALLER, result);
+    noteLocked(PULSANE_CALLER, mutex, result);
     return result;
 }
 
-// Not counted (releasing never blocks); it only closes the span of a lock the
-// watched module took.
+// Not counted (releasing never blocks); it only closes the span of the watched lock.
 extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex)
 {
     using Function = int (*)(pthread_mutex_t*);
     static const auto real = next<Function>("pthread_mutex_unlock");
-    noteUnlocked(PULSANE_CALLER);
+    noteUnlocked(mutex);
     return real(mutex);
 }
 

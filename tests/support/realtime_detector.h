@@ -18,11 +18,11 @@ struct RealtimeCounts
 bool detectorIsActive() noexcept;
 
 // The counts of a region split by where the calls come from, for a host that
-// runs a plug-in module: while code of the watched module holds a lock that it
-// took inside the region (a plug-in framework holds its callback lock around
-// the processor's block callback), every counted call is "underModuleLock";
-// other calls made directly from the module's code are "module"; the rest
-// (the host's own code, shared libraries) is "elsewhere".
+// runs a plug-in module: while the watched module holds the watched lock (a
+// plug-in framework holds its callback lock around the processor's block
+// callback), every counted call is "underModuleLock"; other calls made
+// directly from the module's code are "module"; the rest (the host's own code,
+// shared libraries) is "elsewhere".
 struct SplitCounts
 {
     RealtimeCounts underModuleLock, module, elsewhere;
@@ -31,6 +31,9 @@ struct SplitCounts
 // Watches the loaded shared object whose file is at the path (false if no such
 // object is loaded). Call once, before any region that needs the split.
 bool watchModule(const char* path) noexcept;
+// The lock (a pthread mutex's address) whose spans are told apart. A host finds
+// it with locksTakenByModule: the lock the module takes in every block.
+void watchModuleLock(const void* mutex) noexcept;
 
 // While an instance exists, calls from the constructing thread are counted.
 class WatchedRegion
@@ -44,6 +47,9 @@ public:
     // What this region has seen so far.
     RealtimeCounts counts() const noexcept;
     SplitCounts splitCounts() const noexcept;
+    // The locks the watched module took so far in this region, in order (at most capacity;
+    // the first 16 are kept).
+    int locksTakenByModule(const void** locks, int capacity) const noexcept;
 
 private:
     RealtimeCounts atStart;

@@ -81,30 +81,41 @@ TEST(RealtimeDetector, IgnoresOtherThreads)
     other.join();
 }
 // The split a plug-in host needs, shown with the test program as the watched
-// module: what happens while a lock the module took is held belongs to
-// "underModuleLock"; the lock itself and calls outside it to "module".
+// module: what happens while the watched lock is held belongs to
+// "underModuleLock"; the lock itself, other locks and calls outside it to "module".
 TEST(RealtimeDetector, SplitsCallsMadeUnderTheWatchedModulesOwnLock)
 {
     if (!morlane::test::detectorIsActive())
         GTEST_SKIP() << "sanitizer build: detector compiled out";
     ASSERT_TRUE(morlane::test::watchModule("/proc/self/exe"));
 
-    std::mutex callbackLock;
+    std::mutex listenerLock, callbackLock;
+    morlane::test::watchModuleLock(callbackLock.native_handle());
     morlane::test::SplitCounts split;
+    const void* taken[4] = {};
+    int takenCount = 0;
     {
         WatchedRegion region;
         void* volatile before = std::malloc(8); // the framework's own, before the lock
+        listenerLock.lock();                    // another lock of the framework's: what it holds stays the framework's
+        std::free(std::malloc(4));
+        listenerLock.unlock();
         callbackLock.lock();
         sink = new int(1); // the block callback's
         delete sink;
         callbackLock.unlock();
         std::free(before); // after the lock again
         split = region.splitCounts();
+        takenCount = region.locksTakenByModule(taken, 4);
     }
+    morlane::test::watchModuleLock(nullptr);
     EXPECT_EQ(split.underModuleLock.allocations, 2);
     EXPECT_EQ(split.underModuleLock.locks, 0);
-    EXPECT_EQ(split.module.allocations, 2);
-    EXPECT_EQ(split.module.locks, 1);
+    EXPECT_EQ(split.module.allocations, 4);
+    EXPECT_EQ(split.module.locks, 2);
+    ASSERT_EQ(takenCount, 2);
+    EXPECT_EQ(taken[0], static_cast<const void*>(listenerLock.native_handle()));
+    EXPECT_EQ(taken[1], static_cast<const void*>(callbackLock.native_handle()));
     EXPECT_EQ(split.elsewhere.allocations + split.elsewhere.locks, 0);
 }
 } // namespace
