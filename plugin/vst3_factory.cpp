@@ -1,13 +1,16 @@
-// The module's VST3 factory. It forwards the framework's audio component and
-// edit controller and adds the plug-in compatibility class, which the
-// framework's SDK does not publish. The record replaces no older plug-in, so
-// its compatibility list is empty.
+// The module's VST3 factory. It forwards the framework's classes, puts a
+// Vst3ComponentGuard in front of every audio component it creates, and adds the
+// plug-in compatibility class, which the framework's SDK does not publish. The
+// record replaces no older plug-in, so its compatibility list is empty.
+
+#include "plugin/vst3_component_guard.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/vsttypes.h>
 #pragma GCC diagnostic pop
 
@@ -102,6 +105,17 @@ public:
         object = nullptr;
         if (inner->queryInterface(IPluginFactory3::iid, &object) == kResultOk)
             inner3 = static_cast<IPluginFactory3*>(object);
+
+        for (int32 i = 0; i < innerCount(); ++i)
+        {
+            PClassInfo info;
+            if (inner->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+            {
+                std::memcpy(componentClassID, info.cid, sizeof(TUID));
+                hasComponentClass = true;
+                break;
+            }
+        }
     }
 
     tresult PLUGIN_API queryInterface(const TUID queryIid, void** object) override
@@ -167,6 +181,9 @@ public:
             record->release();
             return result;
         }
+        if (hasComponentClass && cid != nullptr && queryIid != nullptr && object != nullptr &&
+            FUnknownPrivate::iidEqual(cid, componentClassID))
+            return createGuardedComponent(cid, queryIid, object);
         return inner->createInstance(cid, queryIid, object);
     }
 
@@ -193,6 +210,26 @@ public:
 private:
     int32 innerCount() { return inner->countClasses(); }
 
+    tresult createGuardedComponent(FIDString cid, FIDString queryIid, void** object)
+    {
+        *object = nullptr;
+        void* created = nullptr;
+        const tresult result = inner->createInstance(cid, FUnknown::iid, &created);
+        if (result != kResultOk || created == nullptr)
+            return result != kResultOk ? result : kNoInterface;
+
+        auto* framework = static_cast<FUnknown*>(created);
+        FUnknown* handed = framework;
+        if (auto* guard = morlane::Vst3ComponentGuard::wrap(framework))
+        {
+            framework->release();
+            handed = static_cast<Vst::IComponent*>(guard);
+        }
+        const tresult answer = handed->queryInterface(queryIid, object);
+        handed->release();
+        return answer;
+    }
+
     template <typename T> tresult give(T* self, void** object)
     {
         addRef();
@@ -203,6 +240,8 @@ private:
     IPluginFactory* inner;
     IPluginFactory2* inner2 = nullptr;
     IPluginFactory3* inner3 = nullptr;
+    TUID componentClassID = {};
+    bool hasComponentClass = false;
 };
 
 Factory* Factory::current = nullptr;
