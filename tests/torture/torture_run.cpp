@@ -413,7 +413,7 @@ int TortureRun::run()
             automateFromAnotherThread();
         else if (roll < 50 && options.editor)
             toggleEditor();
-        else if (roll < 56 && options.editor && window != nullptr)
+        else if (roll < 56 && options.editor && window != nullptr && now() - lastPoke > 1.5)
             pokeEditor();
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 10));
