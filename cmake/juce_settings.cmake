@@ -15,7 +15,10 @@ set(PULSANE_JUCE_DEFINITIONS
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
     JUCE_MODAL_LOOPS_PERMITTED=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # Debug builds of the framework print its version on the console at start;
+    # the tools' output stays what the user asked for in every build.
+    JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 
 # Debian's framework package always uses the system's zlib, libpng and libjpeg.
 pkg_check_modules(PULSANE_SYSTEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
@@ -41,6 +44,7 @@ function(pulsane_add_juce_static_library target)
     VISIBILITY_INLINES_HIDDEN TRUE
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
+  pulsane_framework_sanitizer_exceptions(${target})
 endfunction()
 
 # Warnings for our own sources only (the framework's sources are compiled with

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the release tree and runs
-# its unit, host and window tests, then the sanitizer trees (ASan+UBSan with
-# the fuzz corpora, TSan). Benchmarks are not tests: see README.
+# its unit, host, format and window tests, then the sanitizer trees: ASan+UBSan
+# with everything the release tree runs (the plug-in formats loaded into hosts
+# built the same way) plus the torture tests and the fuzz corpora, and TSan
+# with the unit tests (the concurrency stress among them). Benchmarks are not
+# tests: see README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +18,10 @@ scripts/with_display.sh ctest --test-dir build/release --output-on-failure -j "$
 
 echo "== ASan+UBSan build"
 scripts/build.sh asan
-echo "== ASan+UBSan tests"
+echo "== ASan+UBSan tests (unit, host, formats, window, torture)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks of the framework's bundled libraries only; see the file for each reason.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan_suppressions.txt"
 scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -LE fuzz
 
 # The framework reports failed assertions and leaked objects on the console
@@ -28,7 +33,7 @@ fi
 
 echo "== fuzz corpora and bounded fuzzing (ASan+UBSan)"
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -L fuzz
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== TSan build"
 scripts/build.sh tsan

@@ -42,7 +42,7 @@ protected:
         return runProcess(arguments);
     }
 
-    // Every file in the folder with its size and content hash.
+    // Every file in the folder with its size and bytes (encoded: they are not text).
     std::map<juce::String, juce::String> snapshot() const
     {
         std::map<juce::String, juce::String> result;
@@ -53,9 +53,7 @@ protected:
             juce::MemoryBlock data;
             if (f.existsAsFile())
                 f.loadFileAsData(data);
-            result[f.getRelativePathFrom(folder)] = juce::String(data.getSize()) + ":" +
-                                                    juce::String(juce::DefaultHashFunctions::generateHash(
-                                                        data.toString(), std::numeric_limits<int>::max()));
+            result[f.getRelativePathFrom(folder)] = juce::String(data.getSize()) + ":" + data.toBase64Encoding();
         }
         // Hidden files count too: a temporary file left behind is a fault.
         for (const auto& entry : juce::RangedDirectoryIterator(folder, true, ".*", juce::File::findFiles))

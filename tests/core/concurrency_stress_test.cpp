@@ -1,0 +1,272 @@
+#include "core/engine_test_rig.h"
+#include "core/state_document.h"
+#include "support/realtime_detector.h"
+#include "support/temporary_home.h"
+#include "support/ui_events.h"
+#include "ui/sequencer/pattern_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using morlane::test::EngineRig;
+using morlane::test::WatchedRegion;
+using Processor = MorlaneTemplateAudioProcessor;
+
+// The run is bounded by wall time, so a sanitizer build (many times slower) takes no longer
+// than a release build; the floors make sure even a slow machine exercises every path.
+constexpr auto kRunTime = std::chrono::milliseconds(1500);
+constexpr int kMinStateRounds = 12;
+constexpr int kMinAudioBlocks = 200;
+constexpr int kMinEditorRounds = 200;
+
+juce::MemoryBlock chunkOf(Processor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+juce::MemoryBlock bytes(const std::string& text)
+{
+    return juce::MemoryBlock(text.data(), text.size());
+}
+
+// Chunks a host might hand back damaged, built from a sound one: too short, of another
+// format, cut off inside the text, not XML, a length field that lies, noise.
+std::vector<juce::MemoryBlock> damagedChunks(const juce::MemoryBlock& sound)
+{
+    const std::string whole(static_cast<const char*>(sound.getData()), sound.getSize());
+    auto withLength = [&](juce::uint32 length)
+    {
+        std::string s = whole;
+        for (int i = 0; i < 4; ++i)
+            s[size_t(4 + i)] = static_cast<char>((length >> (8 * i)) & 0xff);
+        return bytes(s);
+    };
+    std::string otherMagic = whole;
+    otherMagic[0] = 'X';
+    std::mt19937 random(3);
+    std::string noise(4096, '\0');
+    for (auto& c : noise)
+        c = static_cast<char>(random());
+    const std::string header = whole.substr(0, 8);
+    return {bytes(whole.substr(0, 3)),
+            bytes(otherMagic),
+            bytes(whole.substr(0, whole.size() / 2)),
+            withLength(0),
+            withLength(INT_MAX),
+            withLength(0xffffffffu),
+            bytes(header + "<Morlane presetPath=\"/x/New.ml\"><Parameters>" + '\0'),
+            bytes(header + "\xff\xfe<Morlane/>" + '\0'),
+            bytes("VC2!" + noise)};
+}
+
+// Three threads share one processor as a host and an editor use it: the audio thread runs
+// blocks under a moving transport, an editor-like thread edits steps, lengths, parameters
+// (inside change gestures) and whole patterns, and the message thread (this test's thread)
+// saves and restores the state, sound and damaged, and loads presets. The processor keeps
+// preset handling on the message thread, so that is where the state work runs.
+TEST(ConcurrencyStress, AudioEditorAndStateThreadsShareOneProcessor)
+{
+    testing_support::TemporaryHome home("pulsane_stress");
+    EngineRig rig(48000.0, 512);
+    auto& processor = rig.processor;
+    auto& data = processor.sequencerData;
+    int alerts = 0;
+    processor.presetManager.presentAlert = [&alerts](const juce::MessageBoxOptions&) { ++alerts; };
+
+    const auto folder = testing_support::makeUniqueFolder("pulsane_stress_presets");
+    const auto saved = folder.getChildFile("Saved.ml");
+    const auto damaged = folder.getChildFile("Damaged.ml");
+    const auto foreign = folder.getChildFile("Foreign.ml");
+    ASSERT_TRUE(damaged.replaceWithText("<Morlane product=\"Pulsane v3\"><Parameters>"));
+    ASSERT_TRUE(foreign.replaceWithText("<Other product=\"Something\"/>"));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> audioBlocks{0};
+    std::atomic<int> editorRounds{0};
+    std::atomic<bool> finite{true};
+    std::atomic<std::int64_t> audioAllocations{0};
+    std::atomic<std::int64_t> audioLocks{0};
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> storage(2, 4096);
+            std::mt19937 random(5);
+            std::int64_t time = 0;
+            double ppq = -2.0;
+            bool playing = true;
+            morlane::test::RealtimeCounts total;
+            for (int b = 0; !stop.load() || b < kMinAudioBlocks; ++b)
+            {
+                const int sizes[] = {1, 7, 64, 256, 512, 512, 480, 1000, 2048, 4096, 0, 33};
+                const int n = sizes[random() % 12];
+                if (b % 97 == 0)
+                    playing = !playing;
+                if (b % 61 == 0)
+                {
+                    time += static_cast<std::int64_t>(random() % 200000) - 50000; // jumps, backwards too
+                    ppq = static_cast<double>(time) / 24000.0;
+                }
+                rig.head.info.setIsPlaying(playing);
+                rig.head.info.setBpm(b % 211 == 0 ? 0.0 : 60.0 + static_cast<double>(b % 7) * 30.0);
+                rig.head.info.setTimeInSamples(time);
+                rig.head.info.setPpqPosition(ppq);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < n; ++i)
+                        storage.setSample(c, i, std::sin(0.01f * static_cast<float>(i + b)));
+                juce::AudioBuffer<float> buffer(storage.getArrayOfWritePointers(), 2, n);
+                {
+                    WatchedRegion region;
+                    processor.processBlock(buffer, rig.midi);
+                    const auto counts = region.counts();
+                    total.allocations += counts.allocations;
+                    total.locks += counts.locks;
+                }
+                bool blockFinite = true;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < n; ++i)
+                        blockFinite = blockFinite && std::isfinite(buffer.getSample(c, i));
+                if (!blockFinite)
+                    finite.store(false);
+                time += n;
+                ppq += static_cast<double>(n) / 24000.0;
+                audioBlocks.store(b + 1);
+            }
+            audioAllocations.store(total.allocations);
+            audioLocks.store(total.locks);
+        });
+
+    std::thread editor(
+        [&]
+        {
+            std::mt19937 random(11);
+            const juce::String* ids[] = {&morlane::kParameter_PatternNumber,  &morlane::kParameter_SequencerRateN,
+                                         &morlane::kParameter_SequencerRateD, &morlane::kParameter_SequencerSwing,
+                                         &morlane::kParameter_EnvelopeShape,  &morlane::kParameter_EnvelopeLag,
+                                         &morlane::kParameter_EnvelopeDepth};
+            morlane::PatternValues clipboard{};
+            float clipboardLength = 32.0f;
+            for (int round = 0; !stop.load() || round < kMinEditorRounds; ++round)
+            {
+                const int pattern = static_cast<int>(random() % morlane::kNumPatterns);
+                // A drag across a lane, as the canvas stores it.
+                const int lane = static_cast<int>(random() % morlane::kNumLanes);
+                for (int s = static_cast<int>(random() % 8); s < morlane::kMaxSteps; s += 3)
+                    morlane::storeStepValue(data, pattern, lane, s, static_cast<float>(random() % 1000) / 200.0f);
+                if (round % 7 == 0)
+                    morlane::storeLength(data, pattern, static_cast<float>(1 + random() % morlane::kMaxSteps));
+                if (round % 5 == 0)
+                {
+                    // A slider drag: one gesture around several values.
+                    auto* parameter = processor.parameters.getParameter(*ids[random() % 7]);
+                    parameter->beginChangeGesture();
+                    for (int i = 0; i < 4; ++i)
+                        parameter->setValueNotifyingHost(static_cast<float>(random() % 1001) / 1000.0f);
+                    parameter->endChangeGesture();
+                }
+                switch (round % 11)
+                {
+                case 0:
+                    morlane::copyPattern(data, pattern, clipboard, clipboardLength);
+                    break;
+                case 1:
+                    morlane::pastePattern(data, pattern, clipboard, clipboardLength);
+                    break;
+                case 2:
+                    morlane::invertPattern(data, pattern);
+                    break;
+                case 3:
+                    morlane::reversePattern(data, pattern);
+                    break;
+                case 4:
+                    morlane::evolvePattern(data, pattern);
+                    break;
+                case 5:
+                    morlane::randomizePattern(data, pattern);
+                    break;
+                case 6:
+                    morlane::rotatePatternLeft(data, pattern);
+                    break;
+                case 7:
+                    morlane::rotatePatternRight(data, pattern);
+                    break;
+                case 8:
+                    morlane::loopPattern(data, pattern);
+                    break;
+                case 9:
+                    morlane::trimPattern(data, pattern);
+                    break;
+                default:
+                    morlane::resetPattern(data, pattern);
+                    break;
+                }
+                processor.stateChangeAnnouncer.markChanged();
+                // What the editor's timer shows.
+                (void)processor.currentStep.load();
+                (void)processor.hostTempo.load();
+                editorRounds.store(round + 1);
+                std::this_thread::yield();
+            }
+        });
+
+    const auto deadline = std::chrono::steady_clock::now() + kRunTime;
+    int unreadableChunks = 0;
+    int failedSaves = 0;
+    std::vector<juce::MemoryBlock> earlier;
+    for (int round = 0; std::chrono::steady_clock::now() < deadline || round < kMinStateRounds; ++round)
+    {
+        const auto chunk = chunkOf(processor);
+        if (morlane::StateDocument::parseChunk(chunk.getData(), static_cast<int>(chunk.getSize())) == nullptr)
+            ++unreadableChunks;
+        earlier.push_back(chunk);
+
+        const auto& back = earlier[static_cast<size_t>(round) / 2];
+        processor.setStateInformation(back.getData(), static_cast<int>(back.getSize()));
+        for (const auto& bad : damagedChunks(chunk))
+            processor.setStateInformation(bad.getData(), static_cast<int>(bad.getSize()));
+        processor.setStateInformation(nullptr, 0);
+
+        if (round % 3 == 0 && !processor.presetManager.savePreset(saved))
+            ++failedSaves;
+        processor.presetManager.loadPreset(saved);
+        processor.presetManager.loadPreset(round % 2 == 0 ? damaged : foreign);
+
+        // The host's message loop: the parameter tree's timer, change messages, the
+        // announcer's flush as the editor's timer does it.
+        processor.stateChangeAnnouncer.flush();
+        testing_support::runDispatchLoopUntil(2);
+    }
+    while (audioBlocks.load() < kMinAudioBlocks || editorRounds.load() < kMinEditorRounds)
+        std::this_thread::yield();
+    stop.store(true);
+    audio.join();
+    editor.join();
+    folder.deleteRecursively();
+
+    EXPECT_TRUE(finite.load());
+    EXPECT_EQ(unreadableChunks, 0);
+    EXPECT_EQ(failedSaves, 0);
+    EXPECT_GT(alerts, 0);
+    // Once the threads are done, the state is whole: it restores into a fresh instance as is.
+    const auto last = chunkOf(processor);
+    Processor restored;
+    restored.setStateInformation(last.getData(), static_cast<int>(last.getSize()));
+    EXPECT_EQ(chunkOf(restored), last);
+
+    if (!morlane::test::detectorIsActive())
+        GTEST_SKIP() << "sanitizer build: allocation and lock counting compiled out (the threads still ran)";
+    EXPECT_EQ(audioAllocations.load(), 0);
+    EXPECT_EQ(audioLocks.load(), 0);
+}
+} // namespace
