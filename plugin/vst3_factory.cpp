@@ -19,12 +19,11 @@
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API juceGetPluginFactory();
 
-namespace
-{
-using namespace Steinberg;
-
 // The SDK's optional interface for a factory class that describes which older
 // plug-ins the module's classes replace, as UTF-8 JSON written into a stream.
+// Declared under the SDK's own name, so host and module name the same type.
+namespace Steinberg
+{
 class IPluginCompatibility : public FUnknown
 {
 public:
@@ -33,6 +32,11 @@ public:
 };
 DECLARE_CLASS_IID(IPluginCompatibility, 0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6)
 DEF_CLASS_IID(IPluginCompatibility)
+} // namespace Steinberg
+
+namespace
+{
+using namespace Steinberg;
 
 constexpr const char8* kCompatibilityCategory = "Plugin Compatibility Class";
 const TUID kCompatibilityClassID =

@@ -26,7 +26,17 @@ scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(np
 
 # The framework reports failed assertions and leaked objects on the console
 # without failing the process: any such line in a debug-checked run fails here.
-if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log; then
+# Let through, each by its exact place, are checks that fire inside the
+# framework on input it takes from outside, whatever our code does:
+# - juce_XmlElement.cpp:72 and :103, its XML parser reading element and
+#   attribute names that its own name check then reports (damaged state chunks
+#   of the torture run carry such names; the parser goes on as in release);
+# - juce_linux_Messaging.cpp:165, its event loop asked to drop a descriptor it
+#   no longer watches, which the framework's VST3 host and plug-in wrapper
+#   rarely do between them as a plug-in window closes (nothing else follows).
+allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
+if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \
+  | grep -v -E "$allowed"; then
   echo "framework assertion or leak reported during the ASan+UBSan tests (see above)" >&2
   exit 1
 fi

@@ -15,7 +15,7 @@
 // The plug-in compatibility interface as the SDK publishes it. It has external
 // linkage on purpose: its only implementation lives in the module, so a type
 // local to this file would let the compiler treat every call as unreachable.
-namespace host
+namespace Steinberg
 {
 class IPluginCompatibility : public Steinberg::FUnknown
 {
@@ -25,12 +25,11 @@ public:
 };
 DECLARE_CLASS_IID(IPluginCompatibility, 0x4AFD4B6A, 0x35D7C240, 0xA5C31414, 0xFB7D15E6)
 DEF_CLASS_IID(IPluginCompatibility)
-} // namespace host
+} // namespace Steinberg
 
 namespace
 {
 using namespace Steinberg;
-using host::IPluginCompatibility;
 
 // A write-only stream collecting what the plug-in writes.
 class StringStream final : public IBStream

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <limits>
 
 namespace torture
 {
@@ -232,6 +231,10 @@ void AudioTorturer::fillInput(int channels, int numSamples)
     }
 }
 
+// Host automation arrives as normalised values, which a VST3 host keeps within 0 to 1:
+// the edges, the values next to them, the same value again and anything between. (What
+// the processor does with values outside, or not numbers, its own tests show; the
+// framework clamps them before they reach it.)
 void AudioTorturer::automate()
 {
     const auto& parameters = plugin.getParameters();
@@ -261,7 +264,7 @@ void AudioTorturer::automate()
             value = std::nextafter(1.0f, 0.0f);
             break;
         case 5:
-            value = random() % 50 == 0 ? std::numeric_limits<float>::quiet_NaN() : (random() % 2 == 0 ? -0.5f : 1.5f);
+            value = std::nextafter(0.0f, 1.0f);
             break;
         default:
             value = static_cast<float>(random() % 100001) / 100000.0f;
@@ -285,14 +288,27 @@ bool AudioTorturer::processOneBlock()
     automate();
 
     // The loudest level this block can show: the largest of the states held since the
-    // smoothing last started afresh. Unknown (a state is being read) means no bound.
-    const float current = largestLevel.load();
-    const bool known = std::isfinite(current);
+    // smoothing last started afresh. The host side announces a state's level before it
+    // hands the state over, so the level read after the block covers a state that
+    // arrived while the block ran; and a restart covers the state held when it was
+    // asked for, which may still play until the next state arrives. Unknown (a state
+    // is being read) means no bound for the block.
+    const auto fold = [this](float level)
+    {
+        if (std::isfinite(level))
+            epochLevel = std::max(epochLevel, level);
+    };
+    const float before = largestLevel.load();
     if (epochRestart.exchange(false))
-        epochLevel = known ? current : 1.0f;
-    else if (known)
-        epochLevel = std::max(epochLevel, current);
-    const float level = known ? std::max(1.0f, epochLevel) : INFINITY;
+    {
+        const float atRestart = restartLevel.load();
+        if (std::isfinite(atRestart))
+        {
+            epochLevel = atRestart;
+            epochStart = blockCount.load();
+        }
+    }
+    fold(before);
 
     morlane::test::SplitCounts split;
     {
@@ -301,6 +317,11 @@ bool AudioTorturer::processOneBlock()
         split = region.splitCounts();
     }
     midi.clear();
+
+    const float current = largestLevel.load();
+    fold(current);
+    const bool known = std::isfinite(before) && std::isfinite(current);
+    const float level = known ? std::max(1.0f, epochLevel) : INFINITY;
 
     const auto block = blockCount.load();
     if (morlane::test::detectorIsActive())
@@ -351,9 +372,11 @@ bool AudioTorturer::processOneBlock()
             if (checkLoudness && std::abs(o) > bound * magnitude + 1.0e-30f)
             {
                 fail("block %lld (%d samples, %d in, %d out): output channel %d sample %d is %g from the input %g, "
-                     "above %g times the input (largest level %g)",
+                     "above %g times the input (largest level %g since the smoothing last started afresh "
+                     "%lld blocks ago, %g now)",
                      static_cast<long long>(block), n, inputs, outputs, c, i, static_cast<double>(o),
-                     static_cast<double>(in[i]), static_cast<double>(2.0f * level), static_cast<double>(epochLevel));
+                     static_cast<double>(in[i]), static_cast<double>(2.0f * level), static_cast<double>(epochLevel),
+                     static_cast<long long>(block - epochStart), static_cast<double>(current));
                 return false;
             }
             if (magnitude > 1.0e-20f)

@@ -58,7 +58,12 @@ public:
     void setLargestLevel(float level);
     // After a reset or a new prepareToPlay the plug-in's smoothing starts
     // afresh, so louder levels of earlier states no longer count.
-    void restartLoudnessEpoch() { epochRestart.store(true); }
+    // Call after the reset or the prepareToPlay has returned.
+    void restartLoudnessEpoch()
+    {
+        restartLevel.store(largestLevel.load());
+        epochRestart.store(true);
+    }
 
     bool failed() const { return hasFailed.load(); }
     juce::String failure() const;
@@ -97,9 +102,10 @@ private:
     std::atomic<int> announced{512};
     std::atomic<double> sampleRate{48000.0};
 
-    std::atomic<float> largestLevel{1.0f};
+    std::atomic<float> largestLevel{1.0f}, restartLevel{1.0f};
     std::atomic<bool> epochRestart{false};
     float epochLevel = 1.0f;
+    std::int64_t epochStart = 0;
 
     std::atomic<bool> hasFailed{false};
     std::array<char, 1024> failureText{};

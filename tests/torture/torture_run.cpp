@@ -71,6 +71,14 @@ TortureRun::TortureRun(Options optionsToUse) : options(std::move(optionsToUse)),
 
 TortureRun::~TortureRun() = default;
 
+void TortureRun::note(const juce::String& change)
+{
+    if (history.size() >= 24)
+        history.erase(history.begin());
+    history.push_back(juce::String(elapsed, 3) + " s, block " + juce::String(audio != nullptr ? audio->blocks() : 0) +
+                      ": " + change);
+}
+
 bool TortureRun::failWith(const juce::String& message)
 {
     if (failureMessage.isEmpty())
@@ -135,10 +143,14 @@ void TortureRun::unload()
 {
     if (audio != nullptr)
         audio->stop();
+    // The window closes in a message callback of its own, before the instance goes:
+    // the framework's host hands the plug-in's window events to its run loop from
+    // callbacks it collects for a whole round of messages, and one collected before
+    // the instance (and with it that run loop) is deleted would still be called.
+    onMessageThread([this] { window.reset(); });
     onMessageThread(
         [this]
         {
-            window.reset();
             if (plugin != nullptr)
                 plugin->releaseResources();
             plugin.reset();
@@ -192,6 +204,7 @@ void TortureRun::reconfigure()
         audio->restartLoudnessEpoch();
         ++counts.layouts;
         ++counts.prepares;
+        note(juce::String("layout ") + layout.name + ", " + juce::String(rate) + " Hz, " + juce::String(block));
     }
     audio->resume();
 }
@@ -203,10 +216,20 @@ void TortureRun::prepareWhilePlaying()
     action = "prepareToPlay while audio runs";
     const double rate = sampleRates[random() % std::size(sampleRates)];
     const int block = blockSizes[random() % std::size(blockSizes)];
-    onMessageThread([&] { plugin->prepareToPlay(rate, block); });
+    // The framework's host skips the call when the plug-in is already prepared for
+    // this rate and size; then the plug-in's smoothing goes on as it was.
+    const bool changes = onMessageThread(
+        [&]
+        {
+            const bool differs = plugin->getSampleRate() != rate || plugin->getBlockSize() != block;
+            plugin->prepareToPlay(rate, block);
+            return differs;
+        });
     audio->setSampleRate(rate);
     audio->setAnnouncedBlockSize(block);
-    audio->restartLoudnessEpoch();
+    if (changes)
+        audio->restartLoudnessEpoch();
+    note("prepareToPlay " + juce::String(rate) + " Hz, " + juce::String(block) + (changes ? "" : " (no change)"));
     ++counts.prepares;
     ++counts.preparesWhilePlaying;
 }
@@ -216,6 +239,7 @@ void TortureRun::resetWhilePlaying()
     action = "reset while audio runs";
     plugin->reset();
     audio->restartLoudnessEpoch();
+    note("reset");
     ++counts.resets;
 }
 
@@ -228,6 +252,9 @@ bool TortureRun::readBack(const juce::XmlElement* expected, const char* what)
         return failWith(juce::String("after restoring ") + what + " the plug-in's state holds no document");
     // The window's preset buttons may load any factory preset at any time.
     audio->setLargestLevel(std::max(largestLevel(*document), options.editor ? presetLevel : 0.0f));
+    note(juce::String("restored ") + what +
+         (expected != nullptr ? ", largest level sent " + juce::String(largestLevel(*expected)) : juce::String()) +
+         ", largest level held " + juce::String(largestLevel(*document)));
 
     // Pointer events still on their way may edit a step after the restore.
     if (expected != nullptr && now() - lastPoke > 1.0)
@@ -425,6 +452,15 @@ int TortureRun::run()
 
     const bool audioFailed = audio != nullptr && audio->failed();
     const auto audioFailure = audioFailed ? audio->failure() : juce::String();
+    if (audioFailed)
+        onMessageThread(
+            [this]
+            {
+                juce::MemoryBlock state;
+                plugin->getStateInformation(state);
+                if (auto document = documentFromHostState(state))
+                    note("after the failure the plug-in holds largest level " + juce::String(largestLevel(*document)));
+            });
     action = "unloading";
     unload();
     watching = false;
@@ -433,6 +469,9 @@ int TortureRun::run()
     printSummary(now() - start);
     if (!failureMessage.isEmpty() || audioFailed)
     {
+        std::printf("  the last changes before the failure:\n");
+        for (const auto& change : history)
+            std::printf("    %s\n", change.toRawUTF8());
         std::printf("torture: FAILED: %s\n         (seed %u; repeat with --seed %u)\n",
                     (failureMessage.isNotEmpty() ? failureMessage : audioFailure).toRawUTF8(), options.seed,
                     options.seed);

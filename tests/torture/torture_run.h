@@ -53,6 +53,8 @@ private:
     void pokeEditor();
 
     bool readBack(const juce::XmlElement* expected, const char* what);
+    // The run's recent changes, printed when it fails.
+    void note(const juce::String& change);
     void printSummary(double seconds) const;
     bool failWith(const juce::String& message);
 
@@ -75,6 +77,7 @@ private:
     double elapsed = 0.0;
 
     juce::String failureMessage;
+    std::vector<juce::String> history;
     std::atomic<const char*> action{"loading"};
     std::atomic<std::int64_t> heartbeat{0};
 
