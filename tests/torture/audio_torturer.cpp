@@ -121,7 +121,24 @@ void AudioTorturer::setSampleRate(double rate)
 
 void AudioTorturer::setLargestLevel(float level)
 {
-    largestLevel.store(level);
+    heldLevel.store(level);
+    raise(announcedLevel, level);
+    // Also for a restart the audio thread has not taken up yet, which would otherwise
+    // drop what was announced before it.
+    raise(restartLevel, level);
+    unknownLevels.store(false);
+}
+
+void AudioTorturer::levelsUnknown()
+{
+    unknownReads.fetch_add(1);
+    unknownLevels.store(true);
+}
+
+void AudioTorturer::restartLoudnessEpoch()
+{
+    restartLevel.store(heldLevel.load());
+    epochRestart.store(true);
 }
 
 juce::String AudioTorturer::failure() const
@@ -287,28 +304,25 @@ bool AudioTorturer::processOneBlock()
     plugin.setPlayHead(transport.nextBlock(n, rate) ? &transport : nullptr);
     automate();
 
-    // The loudest level this block can show: the largest of the states held since the
-    // smoothing last started afresh. The host side announces a state's level before it
-    // hands the state over, so the level read after the block covers a state that
-    // arrived while the block ran; and a restart covers the state held when it was
-    // asked for, which may still play until the next state arrives. Unknown (a state
-    // is being read) means no bound for the block.
-    const auto fold = [this](float level)
+    // The loudest level this block can show: the largest of the levels announced since
+    // the smoothing last started afresh (a restart keeps the level held when it was
+    // asked for, which plays until the next state arrives), including any announced
+    // while the block ran. A block that overlaps the reading of a state of unknown
+    // levels is not held to a bound.
+    const auto collect = [this]
     {
+        const float level = announcedLevel.exchange(0.0f);
         if (std::isfinite(level))
             epochLevel = std::max(epochLevel, level);
     };
-    const float before = largestLevel.load();
     if (epochRestart.exchange(false))
     {
-        const float atRestart = restartLevel.load();
-        if (std::isfinite(atRestart))
-        {
-            epochLevel = atRestart;
-            epochStart = blockCount.load();
-        }
+        epochLevel = restartLevel.load();
+        epochStart = blockCount.load();
     }
-    fold(before);
+    collect();
+    const bool unknownBefore = unknownLevels.load();
+    const auto readsBefore = unknownReads.load();
 
     morlane::test::SplitCounts split;
     {
@@ -318,9 +332,8 @@ bool AudioTorturer::processOneBlock()
     }
     midi.clear();
 
-    const float current = largestLevel.load();
-    fold(current);
-    const bool known = std::isfinite(before) && std::isfinite(current);
+    collect();
+    const bool known = !unknownBefore && !unknownLevels.load() && unknownReads.load() == readsBefore;
     const float level = known ? std::max(1.0f, epochLevel) : INFINITY;
 
     const auto block = blockCount.load();
@@ -373,10 +386,10 @@ bool AudioTorturer::processOneBlock()
             {
                 fail("block %lld (%d samples, %d in, %d out): output channel %d sample %d is %g from the input %g, "
                      "above %g times the input (largest level %g since the smoothing last started afresh "
-                     "%lld blocks ago, %g now)",
+                     "%lld blocks ago)",
                      static_cast<long long>(block), n, inputs, outputs, c, i, static_cast<double>(o),
                      static_cast<double>(in[i]), static_cast<double>(2.0f * level), static_cast<double>(epochLevel),
-                     static_cast<long long>(block - epochStart), static_cast<double>(current));
+                     static_cast<long long>(block - epochStart));
                 return false;
             }
             if (magnitude > 1.0e-20f)

@@ -53,17 +53,16 @@ public:
     void setAnnouncedBlockSize(int samples);
     void setSampleRate(double rate);
 
-    // The largest level magnitude of the patterns the plug-in holds; infinity
-    // while it is not known (the loudness check waits).
+    // The largest level magnitude of the patterns the plug-in is about to hold (call
+    // before handing a state over) or holds (after reading one back). Every level
+    // announced counts for the blocks that run after the announcement.
     void setLargestLevel(float level);
-    // After a reset or a new prepareToPlay the plug-in's smoothing starts
+    // A state whose levels are not known yet is handed over: blocks that overlap the
+    // time until the next setLargestLevel are not held to a bound.
+    void levelsUnknown();
+    // After a reset or a new prepareToPlay has returned: the plug-in's smoothing starts
     // afresh, so louder levels of earlier states no longer count.
-    // Call after the reset or the prepareToPlay has returned.
-    void restartLoudnessEpoch()
-    {
-        restartLevel.store(largestLevel.load());
-        epochRestart.store(true);
-    }
+    void restartLoudnessEpoch();
 
     bool failed() const { return hasFailed.load(); }
     juce::String failure() const;
@@ -102,8 +101,13 @@ private:
     std::atomic<int> announced{512};
     std::atomic<double> sampleRate{48000.0};
 
-    std::atomic<float> largestLevel{1.0f}, restartLevel{1.0f};
-    std::atomic<bool> epochRestart{false};
+    // Written by the host side: the level held now, the largest announced since the
+    // audio thread last looked, whether a state of unknown levels is being read and how
+    // many such reads began; and a restart request with the level held at the time.
+    std::atomic<float> heldLevel{1.0f}, announcedLevel{1.0f}, restartLevel{1.0f};
+    std::atomic<bool> unknownLevels{false}, epochRestart{false};
+    std::atomic<std::int64_t> unknownReads{0};
+    // The audio thread's: the largest level since the smoothing last started afresh.
     float epochLevel = 1.0f;
     std::int64_t epochStart = 0;
 

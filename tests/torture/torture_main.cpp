@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 // The host torture run: loads the VST3 bundle through the framework's VST3
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     const auto home = window_test::useThrowAwayHome();
     options.factoryPresets.copyDirectoryTo(home.getChildFile(".local/share/Morlane/Pulsane v3/Presets/Factory"));
 
-    const int result = window_test::runWithMessageLoop([&] { return torture::TortureRun(options).run(); });
+    auto run = std::make_unique<torture::TortureRun>(options);
+    const int result = window_test::runWithMessageLoop([&] { return run->run(); });
+    run.reset();
     home.deleteRecursively();
     return result;
 }

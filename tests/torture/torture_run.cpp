@@ -69,8 +69,6 @@ juce::File moduleOf(const juce::File& bundle)
 
 TortureRun::TortureRun(Options optionsToUse) : options(std::move(optionsToUse)), random(options.seed) {}
 
-TortureRun::~TortureRun() = default;
-
 void TortureRun::note(const juce::String& change)
 {
     if (history.size() >= 24)
@@ -143,18 +141,25 @@ void TortureRun::unload()
 {
     if (audio != nullptr)
         audio->stop();
-    // The window closes in a message callback of its own, before the instance goes:
-    // the framework's host hands the plug-in's window events to its run loop from
-    // callbacks it collects for a whole round of messages, and one collected before
-    // the instance (and with it that run loop) is deleted would still be called.
-    onMessageThread([this] { window.reset(); });
     onMessageThread(
         [this]
         {
+            window.reset();
             if (plugin != nullptr)
                 plugin->releaseResources();
-            plugin.reset();
         });
+}
+
+TortureRun::~TortureRun()
+{
+    // The instance is deleted here, once messages are no longer dispatched: the
+    // framework's host leaves the plug-in's window descriptors registered with its
+    // event loop after the instance's run loop is gone, and one more event on them
+    // would call into the deleted run loop.
+    if (audio != nullptr)
+        audio->stop();
+    plugin.reset();
+    audio.reset();
 }
 
 void TortureRun::reconfigure()
@@ -318,7 +323,7 @@ void TortureRun::restoreState()
             const auto chunk = damagedChunk(chunkFromHostState(source), random, damage);
             const auto state = hostStateFromChunk(chunk);
             // What a damaged state leaves is known only once it is read back.
-            audio->setLargestLevel(INFINITY);
+            audio->levelsUnknown();
             plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
             ++counts.restoredDamaged;
             return readBack(nullptr, damage);

@@ -31,7 +31,8 @@ struct Options
 // sample rates, block sizes and layouts, resets, automates parameters, saves
 // and restores states (valid, random, damaged and presets) and opens, pokes
 // and closes the editor. Runs on a thread of its own while the main thread
-// dispatches messages; returns the process's exit status.
+// dispatches messages; returns the process's exit status. Delete it on the
+// message thread after the dispatching has stopped.
 class TortureRun
 {
 public:
