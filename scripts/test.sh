@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the release tree and runs
-# its unit, host, format and window tests, then the sanitizer trees: ASan+UBSan
+# its unit, host, format, window and torture tests, then the sanitizer trees: ASan+UBSan
 # with everything the release tree runs (the plug-in formats loaded into hosts
 # built the same way) plus the torture tests and the fuzz corpora, and TSan
 # with the unit tests (the concurrency stress among them). Benchmarks are not
@@ -13,7 +13,7 @@ start=$(date +%s)
 
 echo "== release build"
 scripts/build.sh release
-echo "== release tests (unit, host, window)"
+echo "== release tests (unit, host, formats, window, torture)"
 scripts/with_display.sh ctest --test-dir build/release --output-on-failure -j "$(nproc)" --timeout 600
 
 echo "== ASan+UBSan build"
