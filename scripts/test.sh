@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds the release tree and runs
-# its unit, host, format, window and torture tests, then the sanitizer trees: ASan+UBSan
-# with everything the release tree runs (the plug-in formats loaded into hosts
-# built the same way) plus the torture tests and the fuzz corpora, and TSan
-# with the unit tests (the concurrency stress among them). Benchmarks are not
-# tests: see README.
+# its unit, host, format, window and torture tests, then the sanitizer trees:
+# ASan+UBSan with everything the release tree runs (the plug-in formats loaded
+# into hosts built the same way) plus the fuzz corpora, and TSan with the unit
+# tests (the concurrency stress among them). Benchmarks are not tests: see
+# README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
