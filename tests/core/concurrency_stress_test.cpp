@@ -264,9 +264,12 @@ TEST(ConcurrencyStress, AudioEditorAndStateThreadsShareOneProcessor)
     restored.setStateInformation(last.getData(), static_cast<int>(last.getSize()));
     EXPECT_EQ(chunkOf(restored), last);
 
-    if (!morlane::test::detectorIsActive())
-        GTEST_SKIP() << "sanitizer build: allocation and lock counting compiled out (the threads still ran)";
-    EXPECT_EQ(audioAllocations.load(), 0);
-    EXPECT_EQ(audioLocks.load(), 0);
+    // Sanitizer builds compile the counting out; there the run itself is the check (the
+    // thread sanitizer watches every access above).
+    if (morlane::test::detectorIsActive())
+    {
+        EXPECT_EQ(audioAllocations.load(), 0);
+        EXPECT_EQ(audioLocks.load(), 0);
+    }
 }
 } // namespace
