@@ -3,6 +3,7 @@
 #include "control_fixture.h"
 #include "ui/palette.h"
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -81,6 +82,14 @@ TEST(PatternContent, AnyUsedLaneOffItsDefaultAfterTruncationIsContent)
         {"type above flat truncates to flat", morlane::kLaneType, 9, 5.5f, false},
         {"beyond the pattern's length still counts", morlane::kLaneLevel, 31, 0.0f, true},
         {"reserve slots are not looked at", 4, 0, 3.0f, false},
+        // Found by the host torture run: a state may hold values far outside every lane's
+        // range, which have no int to truncate to. They are whole numbers of their own;
+        // values that are not numbers read as 0, as the engine reads them.
+        {"a level far above any int", morlane::kLaneLevel, 3, 1.0e30f, true},
+        {"a type far below any int", morlane::kLaneType, 3, -3.0e38f, true},
+        {"infinite repeats", morlane::kLaneDivisions, 3, INFINITY, false},
+        {"a level that is not a number reads as 0", morlane::kLaneLevel, 3, NAN, true},
+        {"divisions that are not a number read as 0", morlane::kLaneDivisions, 3, NAN, false},
     };
     for (const auto& c : cases)
     {
