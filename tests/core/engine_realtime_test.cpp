@@ -55,52 +55,17 @@ TEST(EngineRealtime, ProcessBlockNeverAllocatesLocksOrWaits)
             }
         });
 
-    juce::AudioBuffer<float> storage(2, 4096);
-    std::mt19937 random(5);
-    std::int64_t time = 0;
-    double ppq = -2.0;
-    bool playing = true;
-    morlane::test::RealtimeCounts total;
+    morlane::test::VariedBlocks blocks;
     bool finite = true;
     for (int b = 0; b < 3000; ++b)
-    {
-        const int sizes[] = {1, 7, 64, 256, 512, 512, 480, 1000, 2048, 4096, 0, 33};
-        const int n = sizes[random() % 12];
-        if (b % 97 == 0)
-            playing = !playing;
-        if (b % 61 == 0)
-        {
-            time += static_cast<std::int64_t>(random() % 200000) - 50000; // jumps, backwards too
-            ppq = static_cast<double>(time) / 24000.0;
-        }
-        rig.head.info.setIsPlaying(playing);
-        rig.head.info.setBpm(b % 211 == 0 ? 0.0 : 60.0 + static_cast<double>(b % 7) * 30.0);
-        rig.head.info.setTimeInSamples(time);
-        rig.head.info.setPpqPosition(ppq);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                storage.setSample(c, i, std::sin(0.01f * static_cast<float>(i + b)));
-        juce::AudioBuffer<float> buffer(storage.getArrayOfWritePointers(), 2, n);
-        {
-            WatchedRegion region;
-            processor.processBlock(buffer, rig.midi);
-            const auto counts = region.counts();
-            total.allocations += counts.allocations;
-            total.locks += counts.locks;
-        }
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                finite = finite && std::isfinite(buffer.getSample(c, i));
-        time += n;
-        ppq += static_cast<double>(n) / 24000.0;
-    }
+        finite = blocks.run(rig, b) && finite;
     stop.store(true);
     editor.join();
 
     EXPECT_TRUE(finite);
     if (!morlane::test::detectorIsActive())
         GTEST_SKIP() << "sanitizer build: allocation and lock counting compiled out (blocks still ran)";
-    EXPECT_EQ(total.allocations, 0);
-    EXPECT_EQ(total.locks, 0);
+    EXPECT_EQ(blocks.total.allocations, 0);
+    EXPECT_EQ(blocks.total.locks, 0);
 }
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "core/parameters.h"
 #include "core/processor.h"
+#include "support/realtime_detector.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace morlane::test
@@ -94,6 +97,59 @@ struct EngineRig
     juce::MidiBuffer midi;
     double sampleRate;
     double bpm = 120.0;
+    bool playing = true;
+};
+
+// The audio thread of a rough host, one block per call: sizes from 0 to 4096, a
+// transport that starts, stops, jumps (backwards too) and now and then reports tempo 0,
+// and a tone in both channels. The block callback runs inside a watched region whose
+// counts are added up in total.
+class VariedBlocks
+{
+public:
+    // Runs block number b; false when the output had a value that is not finite.
+    bool run(EngineRig& rig, int b)
+    {
+        const int sizes[] = {1, 7, 64, 256, 512, 512, 480, 1000, 2048, 4096, 0, 33};
+        const int n = sizes[random() % 12];
+        if (b % 97 == 0)
+            playing = !playing;
+        if (b % 61 == 0)
+        {
+            time += static_cast<std::int64_t>(random() % 200000) - 50000; // jumps, backwards too
+            ppq = static_cast<double>(time) / 24000.0;
+        }
+        rig.head.info.setIsPlaying(playing);
+        rig.head.info.setBpm(b % 211 == 0 ? 0.0 : 60.0 + static_cast<double>(b % 7) * 30.0);
+        rig.head.info.setTimeInSamples(time);
+        rig.head.info.setPpqPosition(ppq);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                storage.setSample(c, i, std::sin(0.01f * static_cast<float>(i + b)));
+        juce::AudioBuffer<float> buffer(storage.getArrayOfWritePointers(), 2, n);
+        {
+            WatchedRegion region;
+            rig.processor.processBlock(buffer, rig.midi);
+            const auto counts = region.counts();
+            total.allocations += counts.allocations;
+            total.locks += counts.locks;
+        }
+        bool finite = true;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                finite = finite && std::isfinite(buffer.getSample(c, i));
+        time += n;
+        ppq += static_cast<double>(n) / 24000.0;
+        return finite;
+    }
+
+    RealtimeCounts total;
+
+private:
+    juce::AudioBuffer<float> storage{2, 4096};
+    std::mt19937 random{5};
+    std::int64_t time = 0;
+    double ppq = -2.0;
     bool playing = true;
 };
 
