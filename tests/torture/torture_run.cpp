@@ -3,6 +3,7 @@
 #include "host_states.h"
 #include "support/realtime_detector.h"
 #include "window/window_harness.h"
+#include "window/window_layout.h"
 
 #include <chrono>
 #include <cmath>
@@ -370,23 +371,25 @@ void TortureRun::pokeEditor()
     if (id == 0)
         return;
     window_test::Pointer pointer(id);
-    // The preset buttons (previous, next) and the Level lane of the canvas, in
-    // the window's pixels at its first scale.
+    // The preset buttons (previous, next) and the Level lane of the canvas, where a
+    // user finds them at the window's first scale.
+    namespace layout = window_test::layout;
     const int step = static_cast<int>(random() % 16);
-    const int x = 84 + step * 24 + 11;
+    const int x = layout::stepCentreX(step);
     switch (random() % 4)
     {
     case 0:
-        pointer.click(779, 26);
+        pointer.click(layout::previousButton.getCentreX(), layout::previousButton.getCentreY());
         break;
     case 1:
-        pointer.click(804, 26);
+        pointer.click(layout::nextButton.getCentreX(), layout::nextButton.getCentreY());
         break;
     case 2:
-        pointer.click(x, 86 + static_cast<int>(random() % 140));
+        pointer.click(x, layout::levelTop + static_cast<int>(random() % layout::levelHeight));
         break;
     default:
-        pointer.drag({x, 90}, {x + 24 * static_cast<int>(random() % 6), 200}, 4);
+        pointer.drag({x, layout::levelTop + 4},
+                     {x + layout::stepPitch * static_cast<int>(random() % 6), layout::levelTop + 114}, 4);
         break;
     }
     lastPoke = now();
