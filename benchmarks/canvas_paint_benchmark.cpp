@@ -1,7 +1,7 @@
 // The step canvas is repainted by the editor's timer about 60 times a second
 // while the window is open; these measure one paint into a software image.
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 #include "ui/palette.h"
 #include "ui/sequencer/canvas.h"
 

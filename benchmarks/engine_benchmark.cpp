@@ -5,8 +5,8 @@
 // their ratio. EngineCallgrind/<case> runs a fixed number of blocks without timing, for
 // scripts/callgrind_engine.sh, which counts instructions inside processBlock only.
 
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 
 #include <benchmark/benchmark.h>
 

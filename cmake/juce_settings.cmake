@@ -47,6 +47,42 @@ function(pulsane_add_juce_static_library target)
   pulsane_framework_sanitizer_exceptions(${target})
 endfunction()
 
+# The framework modules the engine may use (core and audio basics), compiled
+# into `target`, which shows its users those two modules alone: its include
+# folder holds links to just them, so an engine source that includes any other
+# module of the framework does not compile. The modules' sources are taken
+# away from the framework's own targets, so that every other library linking
+# them (the rest of the framework) builds on this one instead of compiling the
+# two modules again.
+function(pulsane_add_juce_engine_library target)
+  set(modules juce_core juce_audio_basics)
+  set(sources "")
+  foreach(module IN LISTS modules)
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    list(APPEND sources ${module_sources})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target}
+    PRIVATE juce::juce_audio_basics
+    PUBLIC juce::juce_recommended_config_flags)
+  target_compile_definitions(${target}
+    PUBLIC ${PULSANE_JUCE_DEFINITIONS}
+    INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  get_target_property(module_path juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+  set(view "${CMAKE_BINARY_DIR}/include/${target}")
+  file(MAKE_DIRECTORY "${view}")
+  foreach(module IN LISTS modules)
+    file(CREATE_LINK "${module_path}/${module}" "${view}/${module}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} INTERFACE "${view}")
+  set_target_properties(${target} PROPERTIES
+    POSITION_INDEPENDENT_CODE TRUE
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+  set_property(TARGET ${modules} PROPERTY INTERFACE_SOURCES "")
+endfunction()
+
 # Warnings for our own sources only (the framework's sources are compiled with
 # the framework's own settings inside the static libraries).
 function(pulsane_warnings target)

@@ -1,4 +1,4 @@
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 // Called by every plug-in format's wrapper to create an instance.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,8 +1,7 @@
 #include "ui/editor.h"
 
-#include "core/identity.h"
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/identity.h"
+#include "engine/parameter_table.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -10,7 +9,6 @@ namespace morlane
 {
 namespace
 {
-const juce::String kEditorScaleKey{"EditorScale"};
 constexpr int kTimerIntervalMs = 16;
 } // namespace
 
@@ -20,8 +18,8 @@ Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeStat
 {
 }
 
-Morlane_Editor::Morlane_Editor(MorlaneTemplateAudioProcessor& owner, Morlane_EditorInfo& info)
-    : processor(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
+Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& info)
+    : context(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
       presetController(*this, owner.presetManager, info.width),
       canvas(owner.parameters, kParameter_PatternNumber, kParameter_SequencerRateD),
       patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
@@ -66,9 +64,9 @@ void Morlane_Editor::layOut()
     addAndMakeVisible(titleLabel);
 
     // Pattern edits reach the host as a change of the plug-in's state, sent by the timer.
-    const auto announce = [this] { processor.stateChangeAnnouncer.markChanged(); };
+    const auto announce = [this] { context.stateChangeAnnouncer.markChanged(); };
 
-    canvas.sequencerData = &processor.sequencerData;
+    canvas.sequencerData = &context.sequencerData;
     canvas.onPatternEdited = announce;
     canvas.setBounds(0, 42, W, 272);
     canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
@@ -77,7 +75,7 @@ void Morlane_Editor::layOut()
     canvas.setColour(Morlane_Canvas::secondaryDimColourId, Colours::darkYellow);
     addAndMakeVisible(canvas);
 
-    patternSelector.setSequencerData(&processor.sequencerData);
+    patternSelector.setSequencerData(&context.sequencerData);
     patternSelector.setBounds(28, H - 52, 176, 20);
     patternSelector.setColour(Morlane_PatternSelector::primaryColourId, Colours::white);
     patternSelector.setColour(Morlane_PatternSelector::primaryDimColourId, Colours::darkWhite);
@@ -99,7 +97,7 @@ void Morlane_Editor::layOut()
     placeGroup(lag, shape.slider.getRight() + 22, sliderY, "Lag", Colours::yellow, Colours::darkYellow, false);
     placeGroup(depth, lag.slider.getX() + 132, sliderY, "Depth", Colours::yellow, Colours::darkYellow, true);
 
-    menu.sequencerData = &processor.sequencerData;
+    menu.sequencerData = &context.sequencerData;
     menu.onPatternEdited = announce;
     menu.setBounds(ratioSelector.getX(), H - 59, 594, 34);
     menu.setColour(Morlane_Menu::foregroundColourId, Colours::white);
@@ -160,12 +158,12 @@ void Morlane_Editor::applyScale()
 void Morlane_Editor::timerCallback()
 {
     // The canvas repaints what the new play step and any edit changed.
-    canvas.setPlayStep(processor.currentStep.load(std::memory_order_relaxed));
+    canvas.setPlayStep(context.currentStep.load(std::memory_order_relaxed));
     // The selector's numbers mark the patterns with content, which the canvas,
     // the menu and preset loads change; it repaints when one of them changed.
     std::array<bool, kNumPatterns> content{};
     for (int pattern = 0; pattern < kNumPatterns; ++pattern)
-        content[static_cast<size_t>(pattern)] = patternHasContent(processor.sequencerData, pattern);
+        content[static_cast<size_t>(pattern)] = patternHasContent(context.sequencerData, pattern);
     if (content != shownPatternContent)
     {
         shownPatternContent = content;
@@ -178,6 +176,6 @@ void Morlane_Editor::timerCallback()
     else if (!open && menu.isVisible())
         menu.setVisible(false);
 
-    processor.stateChangeAnnouncer.flush();
+    context.stateChangeAnnouncer.flush();
 }
 } // namespace morlane

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "toolkit/presets/preference_manager.h"
-#include "toolkit/presets/preset_controller.h"
+#include "ui/editor_context.h"
 #include "ui/editor_info.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
 #include "ui/pattern_selector.h"
+#include "ui/preset_controller.h"
 #include "ui/ratio_selector.h"
 #include "ui/sequencer/canvas.h"
 #include "ui/sequencer/menu.h"
@@ -15,8 +15,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-
-class MorlaneTemplateAudioProcessor;
 
 namespace morlane
 {
@@ -29,7 +27,7 @@ namespace morlane
 class Morlane_Editor : public juce::Component, public juce::Button::Listener, public juce::Timer
 {
 public:
-    Morlane_Editor(MorlaneTemplateAudioProcessor& processor, Morlane_EditorInfo& editorInfo);
+    Morlane_Editor(const EditorContext& context, Morlane_EditorInfo& editorInfo);
     ~Morlane_Editor() override;
 
     void buttonClicked(juce::Button* button) override;
@@ -45,7 +43,7 @@ public:
         Morlane_Label valueLabel;
     };
 
-    MorlaneTemplateAudioProcessor& processor;
+    EditorContext context;
     juce::AudioProcessorValueTreeState& parameters;
     PreferenceManager& preferenceManager;
     Morlane_EditorInfo& editorInfo;

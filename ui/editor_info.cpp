@@ -1,6 +1,7 @@
 #include "ui/editor_info.h"
 
 #include <cmath>
+#include <limits>
 
 namespace morlane
 {
@@ -11,5 +12,20 @@ float sanitiseEditorScale(double storedScale, float minimumScale, float maximumS
     // Clamped as a double first: a huge finite value does not fit a float.
     return static_cast<float>(
         juce::jlimit(static_cast<double>(minimumScale), static_cast<double>(maximumScale), storedScale));
+}
+
+float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& limits)
+{
+    double stored = preferences.getPreference(kEditorScaleKey, 1.0);
+    // The store reads text that is not a finite number ("nan", "inf") as 0, like
+    // "abc", which would open the smallest window; non-finite text instead gives
+    // the default. Only when the store has read the file (a second default comes
+    // back unchanged, so the key was found in a readable file) and gave 0 is the
+    // stored text itself looked at.
+    if (stored == 0.0 && preferences.getPreference(kEditorScaleKey, -1.0) == 0.0)
+        if (auto* settings = preferences.properties.getUserSettings())
+            if (!std::isfinite(settings->getValue(kEditorScaleKey).getDoubleValue()))
+                stored = std::numeric_limits<double>::quiet_NaN();
+    return sanitiseEditorScale(stored, limits.minimumScale, limits.maximumScale);
 }
 } // namespace morlane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/preference_manager.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace morlane
@@ -25,4 +27,11 @@ struct Morlane_EditorInfo
 // anything that is not a finite number gives 1.0, the rest is clamped to the
 // limits.
 float sanitiseEditorScale(double storedScale, float minimumScale = 0.8f, float maximumScale = 2.0f);
+
+// The preference that keeps the window scale for every instance.
+inline const juce::String kEditorScaleKey{"EditorScale"};
+
+// The stored window scale, made safe: absent or unreadable gives 1.0, text
+// that is not a finite number gives 1.0, the rest is clamped to the limits.
+float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& limits);
 } // namespace morlane

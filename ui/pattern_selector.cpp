@@ -1,6 +1,6 @@
 #include "ui/pattern_selector.h"
 
-#include "core/parameters.h"
+#include "engine/parameter_table.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 

@@ -1,6 +1,6 @@
 #include "edited_state.h"
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 namespace formats
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 #include <map>
 

@@ -7,8 +7,8 @@
 #include "edited_state.h"
 #include "in_process_host.h"
 
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The preference store reading any settings file: the scale read is a finite
 // number, writing never fails loudly, and an unreadable file is not replaced.
 #include "fuzz_checks.h"
-#include "toolkit/presets/preference_manager.h"
+#include "state/preference_manager.h"
 
 #include <juce_events/juce_events.h>
 

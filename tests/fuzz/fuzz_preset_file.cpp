@@ -1,7 +1,7 @@
 // loadPreset with any file contents: an alert or an unreadable file changes
 // nothing, a loaded preset leaves a sound state, and saving it again writes a
 // file that loads back unchanged.
-#include "core/state_document.h"
+#include "engine/state_document.h"
 #include "fuzz_checks.h"
 
 #include <juce_events/juce_events.h>
@@ -19,8 +19,8 @@ struct Instances
     Instances()
     {
         folder.createDirectory();
-        target.presetManager.presentAlert = [this](const juce::MessageBoxOptions&) { ++alerts; };
-        copy.presetManager.presentAlert = [this](const juce::MessageBoxOptions&) { ++alerts; };
+        target.presetManager.onIncompatiblePreset = [this](const juce::String&) { ++alerts; };
+        copy.presetManager.onIncompatiblePreset = [this](const juce::String&) { ++alerts; };
     }
 };
 

@@ -3,7 +3,7 @@
 // edge-case states.
 //
 //   pulsane_fuzz_seeds <corpus folder>
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 // setStateInformation with any bytes: a rejected chunk changes nothing, an
 // accepted one leaves a sound state, and whatever state results is written as
 // a chunk that restores into another instance unchanged.
-#include "core/state_document.h"
+#include "engine/state_document.h"
 #include "fuzz_checks.h"
 
 #include <juce_events/juce_events.h>

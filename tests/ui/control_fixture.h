@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 #include "support/host_recorder.h"
 #include "support/ui_events.h"
 

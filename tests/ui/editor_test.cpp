@@ -1,6 +1,6 @@
-#include "core/processor.h"
+#include "plugin/processor.h"
+#include "plugin/processor_editor.h"
 #include "support/ui_events.h"
-#include "ui/processor_editor.h"
 
 #include "support/temporary_home.h"
 

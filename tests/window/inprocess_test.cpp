@@ -1,8 +1,8 @@
 #include "window_harness.h"
 
-#include "core/identity.h"
-#include "core/processor.h"
-#include "toolkit/presets/preset_controller.h"
+#include "engine/identity.h"
+#include "plugin/processor.h"
+#include "ui/preset_controller.h"
 
 #include <gtest/gtest.h>
 

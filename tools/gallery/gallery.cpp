@@ -2,8 +2,8 @@
 // where it draws one, extreme values) at scale 1 and 2, one PNG per state and
 // one sheet per scale with all of them, on the window's background colour.
 
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 #include "support/ui_events.h"
 #include "ui/fonts.h"
 #include "ui/label.h"

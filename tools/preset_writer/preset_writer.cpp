@@ -8,8 +8,8 @@
 // error in it stops the tool with a message and a non-zero exit code, so a
 // broken description breaks the build instead of shipping a broken preset.
 
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 
 #include <juce_events/juce_events.h>
 

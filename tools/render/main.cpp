@@ -1,8 +1,8 @@
 // pulsane-render: the product's processor over an audio file, offline.
 
-#include "tools/render/offline_render.h"
-#include "tools/render/progress_bar.h"
-#include "tools/render/render_options.h"
+#include "offline_render.h"
+#include "progress_bar.h"
+#include "render_options.h"
 
 #include <juce_events/juce_events.h>
 

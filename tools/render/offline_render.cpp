@@ -1,12 +1,13 @@
-#include "tools/render/offline_render.h"
+#include "offline_render.h"
 
-#include "core/identity.h"
-#include "core/parameters.h"
-#include "core/processor.h"
-#include "toolkit/presets/preset_manager.h"
-#include "tools/render/offline_play_head.h"
-#include "tools/render/plot_renderer.h"
-#include "tools/render/test_signal.h"
+#include "engine/identity.h"
+#include "engine/parameter_table.h"
+#include "offline_play_head.h"
+#include "plot_renderer.h"
+#include "plugin/processor.h"
+#include "state/preset_manager.h"
+#include "test_signal.h"
+#include "ui/incompatible_preset_alert.h"
 
 #include <cerrno>
 #include <cmath>
@@ -212,9 +213,10 @@ juce::Result OfflineRender::configure(MorlaneTemplateAudioProcessor& target, int
         // As the plug-in's preset strip loads it; the checks above make the
         // incompatible-preset alert unreachable, but it is caught all the same.
         juce::String alert;
-        target.presetManager.presentAlert = [&alert](const juce::MessageBoxOptions& box) { alert = box.getMessage(); };
+        target.presetManager.onIncompatiblePreset = [&alert](const juce::String& name)
+        { alert = incompatiblePresetAlertOptions(name).getMessage(); };
         target.presetManager.loadPreset(options.preset);
-        target.presetManager.presentAlert = nullptr;
+        target.presetManager.onIncompatiblePreset = nullptr;
         if (alert.isNotEmpty())
             return juce::Result::fail(alert);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/render_options.h"
+#include "render_options.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

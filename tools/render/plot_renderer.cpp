@@ -1,6 +1,6 @@
-#include "tools/render/plot_renderer.h"
+#include "plot_renderer.h"
 
-#include "core/identity.h"
+#include "engine/identity.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 

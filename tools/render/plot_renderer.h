@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/offline_render.h"
+#include "offline_render.h"
 
 #include <juce_graphics/juce_graphics.h>
 

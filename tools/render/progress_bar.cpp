@@ -1,4 +1,4 @@
-#include "tools/render/progress_bar.h"
+#include "progress_bar.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/render/test_signal.h"
+#include "test_signal.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sequencer_data.h"
+#include "engine/sequencer_data.h"
 #include "ui/parameter_attachment.h"
 #include "ui/parameter_listener.h"
 

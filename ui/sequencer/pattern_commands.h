@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sequencer_data.h"
+#include "engine/sequencer_data.h"
 
 // The whole-pattern edit commands of the sequence menu and the value rules that
 // the canvas shares with them. Each works on one pattern of the sequencer data,

@@ -1,5 +1,5 @@
-#include "core/parameters.h"
-#include "core/processor.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
 #include "support/ui_events.h"
 #include "ui/palette.h"
 #include "ui/sequencer/menu.h"

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/host_position.h"
+#include "engine/lag_filter.h"
+#include "engine/parameter_smoother.h"
+#include "engine/parameter_table.h"
+#include "engine/sequencer_data.h"
+#include "engine/step_clock.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace morlane
+{
+// The host parameters as read for one block, in host index order, each in its own
+// unit (percent, milliseconds, whole numbers as floats).
+using ParameterValues = std::array<float, kNumParameters>;
+
+// Every parameter at its default.
+ParameterValues defaultParameterValues() noexcept;
+
+// What the engine takes from the parameters for one block.
+struct EngineSettings
+{
+    int patternIndex = 0;
+    double ratio = 1.0 / 16.0;
+    double swing = 0.5; // share of the pair's first step, taken in double (see the step clock)
+    float shape = 0.0f;
+    float lag = 0.005f;
+    float depth = 1.0f;
+};
+
+// Converts the parameter values; anything not finite takes the parameter's default and
+// every value is kept inside its parameter's range.
+EngineSettings convertParameters(const ParameterValues& values) noexcept;
+
+// The playing pattern's length as the clock takes it: its integer part, kept within
+// 1..kMaxSteps (a value that is not a number counts as kMaxSteps).
+int patternLengthFrom(float storedLength) noexcept;
+
+// The sample rates the engine runs at; outside this range audio passes through unchanged.
+inline constexpr double kMinSampleRate = 1000.0;
+inline constexpr double kMaxSampleRate = 10000000.0;
+
+// The envelope sequencer on the audio thread: per host block it follows the transport,
+// builds the envelope of the playing pattern, smooths it and applies it to the audio.
+class EnvelopeEngine
+{
+public:
+    EnvelopeEngine(const SequencerData& data, std::atomic<float>& hostTempo, std::atomic<int>& currentStep);
+
+    // Message thread, never while a block runs. Sizes every scratch array for blocks of up
+    // to samplesPerBlock samples and sets the rate-dependent coefficients.
+    void prepare(double sampleRate, int samplesPerBlock);
+    // The next block starts without glides and primes the lag filter afresh.
+    void reset() noexcept;
+
+    // One host block, in place. inputs/outputs are the processor's channel counts. Longer
+    // blocks than prepared are processed in slices of the prepared size.
+    void process(juce::AudioBuffer<float>& buffer, int inputs, int outputs, const HostPosition& host,
+                 const ParameterValues& values) noexcept;
+
+    const StepClock& getClock() const noexcept { return clock; }
+    int getCapacity() const noexcept { return capacity; }
+
+private:
+    void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
+                      const EngineSettings& settings, bool first) noexcept;
+    bool renderRawEnvelope(int patternIndex, bool shapeConstant, int n) noexcept;
+    void mix(const float* dry, float* enveloped, float* out, bool depthConstant, int n) noexcept;
+
+    const SequencerData& sequencerData;
+    std::atomic<float>& hostTempo;
+    std::atomic<int>& currentStep;
+
+    int capacity = 0;
+    bool running = false; // prepared with a usable sample rate
+    std::vector<float> storage;
+    std::vector<int> stepIndex;
+    float* dryLeft = nullptr;
+    float* dryRight = nullptr;
+    float* envelopedLeft = nullptr;
+    float* envelopedRight = nullptr;
+    float* outputLeft = nullptr;
+    float* outputRight = nullptr;
+    float* smoothedShape = nullptr;
+    float* smoothedLag = nullptr;
+    float* smoothedDepth = nullptr;
+    float* progress = nullptr;
+    float* envelope = nullptr;
+
+    ParameterSmoother shapeSmoother, lagSmoother, depthSmoother;
+    StepClock clock;
+    LagFilter lagFilter;
+};
+} // namespace morlane

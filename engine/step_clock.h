@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/host_position.h"
+
+namespace morlane
+{
+// Lengths derived once per block from the sample rate, tempo, rate ratio, swing and
+// pattern length. Steps come in pairs; swing lengthens the first step of each pair.
+struct ClockConstants
+{
+    float pairLength = 0.0f;    // T: samples per pair of steps
+    float firstLength = 0.0f;   // swing x T
+    float secondLength = 0.0f;  // (1 - swing) x T
+    float inverseFirst = 0.0f;  // 1 / first length
+    float inverseSecond = 0.0f; // 1 / second length
+    float cycleLength = 0.0f;   // T x pattern length: one cycle plays the pattern twice
+    int patternLength = 16;     // steps, 1..32
+};
+
+// Where the clock stands inside its cycle.
+struct ClockPosition
+{
+    float pairPhase = 0.0f; // samples elapsed in the current pair
+    int pairCounter = 0;    // even: index of the current pair's first step, below 2 x length
+};
+
+// Single-precision arithmetic, except that the swing split of the pair is taken in double
+// so that whole-sample shares stay whole (60 % of 12000 samples is 7200, not 7200.0005).
+ClockConstants computeClockConstants(float sampleRate, double ratio, float tempo, double swing,
+                                     int patternLength) noexcept;
+
+// The step a position plays and how far that step has progressed (0..1).
+int stepAt(const ClockPosition& position, const ClockConstants& constants) noexcept;
+float progressAt(const ClockPosition& position, const ClockConstants& constants) noexcept;
+
+// One sample forward: the pair phase grows by one; at the pair's end it wraps once and the
+// counter moves to the next pair, back to 0 after a whole cycle.
+void advanceOneSample(ClockPosition& position, const ClockConstants& constants) noexcept;
+
+// The host's position in samples from its musical zero, brought into one cycle
+// (0 <= result < cycle length). Non-finite results count as 0.
+double cycleOffsetInSamples(double ppq, double bpm, float sampleRate, float cycleLength) noexcept;
+
+// The clock's state at the host's position, in closed form: the number of whole pairs
+// in the whole samples elapsed since the cycle's start, and the remainder.
+ClockPosition resynchronisedPosition(double ppq, double bpm, float sampleRate,
+                                     const ClockConstants& constants) noexcept;
+
+// The same state reached by advancing from the cycle's start one sample at a time: the
+// reference the closed form is held to. Costs up to one cycle of iterations.
+ClockPosition resynchronisedPositionBySamples(double ppq, double bpm, float sampleRate,
+                                              const ClockConstants& constants) noexcept;
+
+// The sequencer's step clock on the audio thread. Once per host block it takes the block's
+// constants and follows the transport (free-running while stopped, re-aligned to the host
+// when playback starts, jumps, or length or rate change); then it renders any number of
+// slices of the block into step-index and progress arrays.
+class StepClock
+{
+public:
+    void setSampleRate(float newSampleRate) noexcept { sampleRate = newSampleRate; }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    // Once per host block of hostBlockSamples samples, before its slices are rendered.
+    void beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, double swing,
+                    int patternLength) noexcept;
+
+    // The next n samples: step index and progress per sample, describing the clock
+    // before each sample's advance.
+    void render(int* stepIndex, float* progress, int n) noexcept;
+
+    const ClockConstants& getConstants() const noexcept { return constants; }
+    const ClockPosition& getPosition() const noexcept { return position; }
+
+private:
+    float sampleRate = 0.0f;
+    ClockConstants constants;
+    ClockPosition position;
+
+    bool wasPlaying = false;
+    bool resyncPending = false;
+    double lastTimeInSamples = 0.0;
+    int lastBlockSamples = 0;
+    int lastPatternLength = 0;
+    double lastRateRatio = 0.0;
+};
+} // namespace morlane

@@ -1,0 +1,147 @@
+#include "plugin/processor.h"
+
+#include "engine/identity.h"
+#include "plugin/processor_editor.h"
+#include "state/parameter_set.h"
+#include "state/plugin_state.h"
+
+MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters(*this, nullptr),
+      presetManager(parameters, &sequencerData, morlane::kNumLanes, {"level", "polarity", "divisions", "type"}),
+      preferenceManager(morlane::kManufacturer, morlane::kProductName)
+{
+    morlane::addPluginParameters(parameters);
+    parameters.state = juce::ValueTree("Parameters");
+
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = parameters.getRawParameterValue(morlane::kParameterTable[i].id);
+}
+
+MorlaneTemplateAudioProcessor::~MorlaneTemplateAudioProcessor() = default;
+
+const juce::String MorlaneTemplateAudioProcessor::getName() const
+{
+    return morlane::kProductName;
+}
+
+void MorlaneTemplateAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    engine.prepare(sampleRate, samplesPerBlock);
+}
+
+void MorlaneTemplateAudioProcessor::releaseResources() {}
+
+void MorlaneTemplateAudioProcessor::reset()
+{
+    engine.reset();
+}
+
+void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    morlane::ParameterValues values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = parameterValues[i]->load();
+
+    engine.process(buffer, getTotalNumInputChannels(), getTotalNumOutputChannels(),
+                   morlane::readHostPosition(getPlayHead()), values);
+}
+
+bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    if (in == mono && out == mono)
+        return true;
+    if (in == mono && out == stereo)
+        return true;
+    if (in == stereo && out == stereo)
+        return true;
+    return false;
+}
+
+bool MorlaneTemplateAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool MorlaneTemplateAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool MorlaneTemplateAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+bool MorlaneTemplateAudioProcessor::supportsDoublePrecisionProcessing() const
+{
+    return false;
+}
+
+double MorlaneTemplateAudioProcessor::getTailLengthSeconds() const
+{
+    return 1.0;
+}
+
+bool MorlaneTemplateAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+juce::AudioProcessorEditor* MorlaneTemplateAudioProcessor::createEditor()
+{
+    return new MorlaneTemplateAudioProcessorEditor(*this);
+}
+
+morlane::EditorContext MorlaneTemplateAudioProcessor::editorContext()
+{
+    return {parameters, sequencerData, currentStep, presetManager, preferenceManager, stateChangeAnnouncer};
+}
+
+int MorlaneTemplateAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int MorlaneTemplateAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void MorlaneTemplateAudioProcessor::setCurrentProgram(int) {}
+
+const juce::String MorlaneTemplateAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+
+void MorlaneTemplateAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    morlane::PluginState::writeChunk(parameters, presetManager.presetPath, sequencerData, presetManager.laneCount,
+                                     presetManager.laneNames, destData);
+}
+
+void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // A damaged chunk changes nothing; a sound one is read completely before any of it is applied.
+    const auto contents = morlane::PluginState::readChunk(data, sizeInBytes, parameters, presetManager.laneCount);
+    if (!contents.has_value())
+        return;
+    if (contents->parameterState.isValid())
+        parameters.replaceState(contents->parameterState);
+    if (contents->presetPath.isNotEmpty())
+        presetManager.setPresetPath(contents->presetPath);
+    if (contents->sequencer.has_value())
+        morlane::StateDocument::storeSequencerValues(*contents->sequencer, sequencerData);
+}

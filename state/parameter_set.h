@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace morlane
+{
+// Creates the host parameters of the parameter table and adds them to the tree
+// in host index order.
+void addPluginParameters(juce::AudioProcessorValueTreeState& parameters);
+} // namespace morlane

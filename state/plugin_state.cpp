@@ -1,0 +1,82 @@
+#include "state/plugin_state.h"
+
+namespace morlane
+{
+void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
+                             const SequencerData& data, int laneCount, const LaneNames& laneNames,
+                             juce::MemoryBlock& destination)
+{
+    const auto parameterState = parameters.copyState().createXml();
+    const auto document = StateDocument::createStateElement(*parameterState, presetPath, data, laneCount, laneNames);
+    StateDocument::writeChunk(*document, destination);
+}
+
+std::optional<DocumentContents> PluginState::readChunk(const void* data, int sizeInBytes,
+                                                       const juce::AudioProcessorValueTreeState& parameters,
+                                                       int laneCount)
+{
+    const auto document = StateDocument::parseChunk(data, sizeInBytes);
+    if (document == nullptr)
+        return std::nullopt;
+    return readDocument(*document, parameters, laneCount);
+}
+
+DocumentContents PluginState::readDocument(const juce::XmlElement& root,
+                                           const juce::AudioProcessorValueTreeState& parameters, int laneCount)
+{
+    DocumentContents contents;
+    if (const auto* parameterState = StateDocument::findChild(root, parameters.state.getType().toString()))
+        contents.parameterState = readParameterState(*parameterState, parameters);
+    contents.presetPath = root.getStringAttribute(StateDocument::kPresetPathAttribute);
+    if (const auto* sequencer = StateDocument::findChild(root, StateDocument::kSequencerTag.toString()))
+        contents.sequencer = StateDocument::readSequencerElement(*sequencer, laneCount);
+    return contents;
+}
+
+juce::ValueTree PluginState::readParameterState(const juce::XmlElement& element,
+                                                const juce::AudioProcessorValueTreeState& parameters)
+{
+    // The tree is rebuilt rather than taken as it is: the parameter tree links
+    // each parameter to the child that carries its "id", whatever else the
+    // element holds, and a damaged element (duplicates, children without a
+    // value, foreign elements) would leave parameters whose values are then
+    // no longer written back.
+    juce::StringArray ids;
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            ids.add(ranged->paramID);
+
+    // In document order, so that a state read and written again is the same text.
+    juce::ValueTree state(parameters.state.getType());
+    for (auto* child = StateDocument::firstElement(element); child != nullptr;
+         child = StateDocument::nextElement(*child))
+    {
+        const auto id = child->getStringAttribute(StateDocument::kIdAttribute);
+        if (!ids.contains(id) || state.getChildWithProperty(StateDocument::kIdAttribute, id).isValid())
+            continue;
+        juce::ValueTree entry(StateDocument::kParamTag);
+        entry.setProperty(StateDocument::kIdAttribute, id, nullptr);
+        entry.setProperty(StateDocument::kValueAttribute,
+                          static_cast<double>(StateDocument::readValue(*child, StateDocument::kValueAttribute)),
+                          nullptr);
+        state.appendChild(entry, nullptr);
+    }
+
+    // The parameters the element does not name keep their values, written into
+    // the tree: the parameter tree does not write a value into an entry it adds
+    // itself until that parameter next changes, so the next saved state would
+    // otherwise lose it.
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr || state.getChildWithProperty(StateDocument::kIdAttribute, ranged->paramID).isValid())
+            continue;
+        juce::ValueTree entry(StateDocument::kParamTag);
+        entry.setProperty(StateDocument::kIdAttribute, ranged->paramID, nullptr);
+        entry.setProperty(StateDocument::kValueAttribute,
+                          static_cast<double>(ranged->convertFrom0to1(ranged->getValue())), nullptr);
+        state.appendChild(entry, nullptr);
+    }
+    return state;
+}
+} // namespace morlane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/state_document.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+namespace morlane
+{
+// What a state document or preset holds, read completely before anything is
+// applied. An invalid tree, an empty path or an empty sequencer part stands for
+// an element or attribute the document does not have: that part stays as it is.
+struct DocumentContents
+{
+    juce::ValueTree parameterState;
+    juce::String presetPath;
+    std::optional<SequencerValues> sequencer;
+};
+
+// The plug-in's state against its parameter tree: the chunk the host stores,
+// and the reading of a document's parameter part that states and presets share.
+class PluginState
+{
+public:
+    // The chunk of the current state: parameters, preset path and all eight patterns.
+    static void writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
+                           const SequencerData& data, int laneCount, const LaneNames& laneNames,
+                           juce::MemoryBlock& destination);
+
+    // What a chunk holds, or nothing when it is damaged (see StateDocument::parseChunk).
+    static std::optional<DocumentContents>
+    readChunk(const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& parameters, int laneCount);
+
+    // Reads a document's parameter state (the root's first child of the
+    // parameter tree's type), its "presetPath" and its "Sequencer" element. Checks nothing about
+    // the root: the carriers do that.
+    static DocumentContents readDocument(const juce::XmlElement& root,
+                                         const juce::AudioProcessorValueTreeState& parameters, int laneCount);
+
+    // The parameter state a document's parameter element stands for: one
+    // "PARAM" per parameter of the tree that the element names (the first
+    // child with that "id"), its "value" read as any other number. Parameters
+    // it does not name keep their current values (written into the tree);
+    // anything else in it is not kept.
+    static juce::ValueTree readParameterState(const juce::XmlElement& element,
+                                              const juce::AudioProcessorValueTreeState& parameters);
+};
+} // namespace morlane

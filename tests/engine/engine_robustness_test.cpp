@@ -1,0 +1,186 @@
+#include "engine/engine_test_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using morlane::test::blocksOf;
+using morlane::test::EngineRig;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float tone(int channel, std::int64_t t)
+{
+    return std::sin(0.02f * static_cast<float>(t) + static_cast<float>(channel));
+}
+
+bool allFinite(const std::vector<std::vector<float>>& out)
+{
+    for (const auto& channel : out)
+        for (float v : channel)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
+TEST(EngineRobustness, PatternLengthOutsideItsRangeNeverReachesTheClock)
+{
+    struct Case
+    {
+        float stored;
+        int expected;
+    };
+    for (const Case c : {Case{0.0f, 1}, Case{-3.0f, 1}, Case{0.5f, 1}, Case{3.9f, 3}, Case{33.0f, 32}, Case{1e9f, 32},
+                         Case{kInf, 32}, Case{-kInf, 1}, Case{kNaN, 32}})
+    {
+        EXPECT_EQ(morlane::patternLengthFrom(c.stored), c.expected) << c.stored;
+        EngineRig rig;
+        rig.processor.sequencerData.patternLength[0].store(c.stored);
+        rig.place(0);
+        rig.head.info.setPpqPosition(-7.3); // a pre-roll, which with length 0 would never wrap
+        juce::AudioBuffer<float> buffer(2, 256);
+        buffer.clear();
+        rig.processor.processBlock(buffer, rig.midi);
+        EXPECT_GE(rig.processor.currentStep.load(), 0);
+        EXPECT_LT(rig.processor.currentStep.load(), c.expected) << c.stored;
+    }
+}
+
+TEST(EngineRobustness, PoisonedTransportFallsBackAndStaysFinite)
+{
+    EngineRig rig;
+    for (int s = 0; s < morlane::kMaxSteps; ++s)
+        rig.setStep(0, s, 1.0f, 1.0f, 3.0f, static_cast<float>(s % 5));
+    struct Case
+    {
+        double bpm, ppq;
+        std::int64_t time;
+        float publishedTempo;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<float>> out;
+    for (const Case c : {Case{0.0, 1.0, 0, 120.0f}, Case{-90.0, 2.0, 512, 120.0f}, Case{nan, nan, 1024, 120.0f},
+                         Case{inf, -inf, 99999, 120.0f}, Case{1e-300, 1e300, 5, 1.0f}, Case{1e300, -1e300, 7, 10000.0f},
+                         Case{97.0, 1e15, 1 << 30, 97.0f}})
+    {
+        rig.place(c.time);
+        rig.head.info.setBpm(c.bpm);
+        rig.head.info.setPpqPosition(c.ppq);
+        juce::AudioBuffer<float> buffer(2, 512);
+        for (int i = 0; i < 512; ++i)
+        {
+            buffer.setSample(0, i, tone(0, i));
+            buffer.setSample(1, i, tone(1, i));
+        }
+        rig.processor.processBlock(buffer, rig.midi);
+        EXPECT_EQ(rig.processor.hostTempo.load(), c.publishedTempo) << c.bpm;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << c.bpm << " " << c.ppq;
+    }
+
+    // A play head that answers nothing, or no play head at all: stopped at zero, 120 bpm.
+    rig.head.present = false;
+    rig.block(512, 0, tone, out);
+    rig.processor.setPlayHead(nullptr);
+    rig.block(512, 0, tone, out);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 120.0f);
+    EXPECT_TRUE(allFinite(out));
+}
+
+TEST(EngineRobustness, WithoutAUsableSampleRateTheAudioPassesThrough)
+{
+    for (double rate : {-1.0, 0.0, 0.5, static_cast<double>(kNaN), static_cast<double>(kInf)})
+    {
+        EngineRig rig(48000.0, 512, false);
+        for (int s = 0; s < morlane::kMaxSteps; ++s)
+            rig.setStep(0, s, 0.0f, 1.0f, 0.0f, 5.0f); // would silence everything
+        if (rate != -1.0)
+            rig.processor.prepareToPlay(rate, 512); // -1: a block before any prepareToPlay
+        const auto out = rig.run({512, 1024, 3}, tone);
+        for (int c = 0; c < 2; ++c)
+            for (size_t i = 0; i < out[0].size(); ++i)
+                ASSERT_EQ(out[static_cast<size_t>(c)][i], tone(c, static_cast<std::int64_t>(i))) << rate;
+    }
+}
+
+TEST(EngineRobustness, NonFiniteLaneValuesReadAsZero)
+{
+    EngineRig rig;
+    rig.setStep(0, 0, kNaN, 1.0f, 0.0f, 5.0f); // level NaN: silent
+    rig.setStep(0, 1, 1.0f, kNaN, kNaN, kNaN); // rising ramp, once
+    rig.setStep(0, 2, kInf, 1.0f, 0.0f, 5.0f);
+    rig.set(morlane::kParameter_EnvelopeLag, 1.0f);
+    const auto out = rig.run(blocksOf(512, 18000), [](int, std::int64_t) { return 1.0f; });
+    EXPECT_TRUE(allFinite(out));
+    EXPECT_EQ(out[0][3000], 0.0f);
+    EXPECT_NEAR(out[0][6000 + 3000], 0.5f, 0.01f);
+    EXPECT_LT(out[0][12000 + 3000], 1e-6f);
+}
+
+TEST(EngineRobustness, EmptyBlockKeepsTheStepAndLeavesTheLagUnprimed)
+{
+    EngineRig rig;
+    rig.setStep(0, 0, 0.0f, 1.0f, 0.0f, 5.0f);
+    rig.setStep(0, 3, 0.5f, 1.0f, 0.0f, 5.0f);
+    std::vector<std::vector<float>> out;
+    rig.block(
+        512, 18100, [](int, std::int64_t) { return 1.0f; }, out);
+    const int step = rig.processor.currentStep.load();
+    EXPECT_EQ(step, 3);
+    juce::AudioBuffer<float> empty(2, 0);
+    rig.processor.processBlock(empty, rig.midi);
+    EXPECT_EQ(rig.processor.currentStep.load(), step);
+
+    // A fresh instance whose first block is empty primes the lag with the next block's first value.
+    EngineRig fresh;
+    fresh.setStep(0, 0, 0.25f, 1.0f, 0.0f, 5.0f);
+    fresh.processor.processBlock(empty, fresh.midi);
+    fresh.block(
+        64, 0, [](int, std::int64_t) { return 1.0f; }, out);
+    EXPECT_EQ(out[0].back(), 0.25f);
+}
+
+TEST(EngineRobustness, MidiIsLeftUntouchedAndTempoIsPublished)
+{
+    EngineRig rig;
+    rig.midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 10);
+    rig.bpm = 140.0;
+    std::vector<std::vector<float>> out;
+    rig.block(512, 0, tone, out);
+    EXPECT_EQ(rig.midi.getNumEvents(), 1);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
+}
+
+TEST(EngineRobustness, ResetRestartsGlidesButNotTheClock)
+{
+    EngineRig rig;
+    for (int s = 0; s < morlane::kMaxSteps; ++s)
+        rig.setStep(0, s, 0.5f, 1.0f, 0.0f, 5.0f);
+    const auto one = [](int, std::int64_t) { return 1.0f; };
+    std::vector<std::vector<float>> out;
+    rig.block(512, 0, one, out);
+    EXPECT_EQ(out[0][0], 0.5f);
+
+    rig.set(morlane::kParameter_EnvelopeDepth, 0.0f);
+    rig.processor.reset();
+    out.clear();
+    rig.block(512, 512, one, out);
+    for (float v : out[0])
+        ASSERT_EQ(v, 1.0f); // depth 0 at once: dry
+    const int step = rig.processor.currentStep.load();
+
+    rig.set(morlane::kParameter_EnvelopeDepth, 100.0f);
+    out.clear();
+    rig.block(512, 1024, one, out);
+    EXPECT_GT(out[0][0], 0.999f); // without reset it glides
+    EXPECT_LT(out[0][511], out[0][0]);
+    EXPECT_GT(out[0][511], 0.5f);
+    EXPECT_EQ(rig.processor.currentStep.load(), step);
+}
+} // namespace

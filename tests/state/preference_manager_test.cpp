@@ -1,0 +1,122 @@
+#include "engine/identity.h"
+#include "plugin/processor.h"
+#include "state/preference_manager.h"
+
+#include "support/temporary_home.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using Processor = MorlaneTemplateAudioProcessor;
+
+// A throw-away home folder for the whole test: the framework resolves "~"
+// from HOME whenever a settings file is opened.
+struct PreferenceFixture : ::testing::Test
+{
+    juce::File settingsFile() const { return home.settingsFile(); }
+
+    testing_support::TemporaryHome home;
+};
+
+TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)
+{
+    Processor processor;
+    EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
+    EXPECT_FALSE(settingsFile().exists());
+
+    processor.preferenceManager.setPreference("EditorScale", 1.5);
+    ASSERT_TRUE(settingsFile().existsAsFile());
+    auto xml = juce::parseXML(settingsFile());
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "PROPERTIES");
+    auto* value = xml->getChildByName("VALUE");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getStringAttribute("name"), "EditorScale");
+    EXPECT_EQ(value->getDoubleAttribute("val"), 1.5);
+    EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.5);
+}
+
+TEST_F(PreferenceFixture, InstancesShareTheFileButKeepTheirOwnCopyOnceOpen)
+{
+    auto a = std::make_unique<Processor>();
+    a->preferenceManager.setPreference("EditorScale", 1.25);
+
+    auto b = std::make_unique<Processor>();
+    EXPECT_EQ(b->preferenceManager.getPreference("EditorScale", 1.0), 1.25);
+
+    // b writes; a had already opened the file and keeps what it read.
+    b->preferenceManager.setPreference("EditorScale", 2.0);
+    EXPECT_EQ(a->preferenceManager.getPreference("EditorScale", 1.0), 1.25);
+
+    Processor c;
+    EXPECT_EQ(c.preferenceManager.getPreference("EditorScale", 1.0), 2.0);
+
+    // Destroying instances writes nothing unsaved over the last write.
+    a.reset();
+    b.reset();
+    Processor d;
+    EXPECT_EQ(d.preferenceManager.getPreference("EditorScale", 1.0), 2.0);
+}
+
+TEST_F(PreferenceFixture, WritingTheSameValueAgainLeavesTheFileAlone)
+{
+    Processor processor;
+    processor.preferenceManager.setPreference("EditorScale", 0.75);
+    const auto before = settingsFile().loadFileAsString();
+    settingsFile().setLastModificationTime(juce::Time(2001, 0, 1, 0, 0));
+
+    processor.preferenceManager.setPreference("EditorScale", 0.75);
+    EXPECT_EQ(settingsFile().loadFileAsString(), before);
+    EXPECT_EQ(settingsFile().getLastModificationTime().getYear(), 2001);
+}
+
+TEST_F(PreferenceFixture, StoredTextThatIsNotAFiniteNumberReadsAsZero)
+{
+    for (const char* text : {"big", "", "nan", "inf", "-inf", "1e999"})
+    {
+        SCOPED_TRACE(text);
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText(
+            juce::String("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"EditorScale\" val=\"") + text +
+            "\"/></PROPERTIES>");
+        Processor processor;
+        EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 0.0);
+        EXPECT_EQ(processor.preferenceManager.getPreference("Other", 1.0), 1.0);
+    }
+
+    Processor processor;
+    processor.preferenceManager.setPreference("EditorScale", 1.5);
+    processor.preferenceManager.setPreference("EditorScale", std::numeric_limits<double>::quiet_NaN());
+    processor.preferenceManager.setPreference("EditorScale", std::numeric_limits<double>::infinity());
+    Processor later;
+    EXPECT_EQ(later.preferenceManager.getPreference("EditorScale", 1.0), 1.5);
+}
+
+TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
+{
+    for (const char* text : {"<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\"", "not xml at all", "<OTHER/>",
+                             // found by fuzzing: these hang or overrun the framework's reader
+                             "<PROPERTIES><?x?>text<VALUE name=\"EditorScale\" val=\"2\"/></PROPERTIES>",
+                             "<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\xff\x80\"/></PROPERTIES>",
+                             // the framework's binary format, which this store never writes
+                             "PROP\x01"})
+    {
+        SCOPED_TRACE(text);
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithData(text, std::strlen(text));
+        {
+            Processor processor;
+            EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
+            processor.preferenceManager.setPreference("EditorScale", 1.75);
+            EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
+        }
+        juce::MemoryBlock after;
+        settingsFile().loadFileAsData(after);
+        // Compared as bytes: some of these texts are not valid UTF-8 on purpose.
+        EXPECT_EQ(after, juce::MemoryBlock(text, std::strlen(text)));
+    }
+}
+} // namespace

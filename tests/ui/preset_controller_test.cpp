@@ -1,0 +1,183 @@
+#include "engine/identity.h"
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
+#include "ui/preset_controller.h"
+
+#include "support/temporary_home.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using morlane::PresetController;
+
+// A processor, a parent component and the controller at the window's width,
+// with a throw-away home folder holding the product's preset folders.
+struct ControllerFixture : testing::Test
+{
+    ControllerFixture()
+    {
+        presets().getChildFile("Factory").createDirectory();
+        presets().getChildFile("User").createDirectory();
+        processor = std::make_unique<MorlaneTemplateAudioProcessor>();
+        parent.setSize(880, 386);
+        controller = std::make_unique<PresetController>(parent, processor->presetManager, 880);
+    }
+    ~ControllerFixture() override
+    {
+        controller.reset();
+        processor.reset();
+    }
+
+    static juce::File presets() { return juce::File(morlane::kProductPresetPath); }
+    morlane::PresetManager& manager() { return processor->presetManager; }
+
+    // A preset file holding the given swing (normalised).
+    juce::File writePreset(const juce::String& relativePath, float swing)
+    {
+        setSwing(swing);
+        const auto file = presets().getChildFile(relativePath);
+        EXPECT_TRUE(manager().savePreset(file));
+        return file;
+    }
+    void setSwing(float normalised)
+    {
+        processor->parameters.getParameter(morlane::kParameter_SequencerSwing)->setValueNotifyingHost(normalised);
+    }
+    float swing() { return processor->parameters.getParameter(morlane::kParameter_SequencerSwing)->getValue(); }
+    void deliverChangeMessages() { manager().dispatchPendingMessages(); }
+
+    testing_support::TemporaryHome temporaryHome{"pulsane_controller_home"};
+    const juce::File home = temporaryHome.folder;
+    std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
+    juce::Component parent;
+    std::unique_ptr<PresetController> controller;
+};
+
+TEST_F(ControllerFixture, PlacesItsFiveButtonsInTheParent)
+{
+    struct Expected
+    {
+        juce::Component* button;
+        juce::Rectangle<int> bounds;
+        int glyph; // -1 for the name button
+    };
+    const Expected expected[] = {
+        {&controller->presetNameButton, {200, 15, 480, 20}, -1}, {&controller->previousButton, {769, 16, 20, 20}, 2},
+        {&controller->nextButton, {794, 16, 20, 20}, 3},         {&controller->browseButton, {819, 16, 20, 20}, 5},
+        {&controller->saveButton, {846, 16, 20, 20}, 4},
+    };
+    ASSERT_EQ(parent.getNumChildComponents(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(parent.getChildComponent(i), expected[i].button);
+        EXPECT_EQ(expected[i].button->getBounds(), expected[i].bounds);
+        EXPECT_TRUE(expected[i].button->isVisible());
+        if (auto* shape = dynamic_cast<morlane::Morlane_ShapeButton*>(expected[i].button))
+        {
+            EXPECT_EQ(shape->getShape(), expected[i].glyph);
+        }
+    }
+    EXPECT_EQ(controller->presetNameButton.text, "Default");
+}
+
+// Previous and next step through the current folder in the order of full
+// paths by character code, wrapping at both ends.
+TEST_F(ControllerFixture, StepsThroughTheFolderInCharacterOrderAndWraps)
+{
+    const auto a = writePreset("User/a.ml", 0.1f);
+    const auto upperA = writePreset("User/A.ml", 0.2f);
+    const auto upperB = writePreset("User/B.ml", 0.3f);
+    presets().getChildFile("User/notes.txt").replaceWithText("not a preset");
+
+    struct Step
+    {
+        int direction;
+        juce::File expected;
+        float swing;
+    };
+    // From B: next is a (capitals sort first), a wraps to A, previous from A wraps to a.
+    const Step steps[] = {{+1, a, 0.1f}, {+1, upperA, 0.2f}, {-1, a, 0.1f}, {-1, upperB, 0.3f}, {-1, upperA, 0.2f}};
+    for (const auto& step : steps)
+    {
+        controller->buttonClicked(step.direction > 0 ? &controller->nextButton : &controller->previousButton);
+        EXPECT_EQ(manager().presetPath, step.expected.getFullPathName());
+        EXPECT_NEAR(swing(), step.swing, 1.0e-4f);
+    }
+    deliverChangeMessages();
+    EXPECT_EQ(controller->presetNameButton.text, "A") << "the name follows the change message";
+}
+
+TEST_F(ControllerFixture, StepsToTheDefaultPresetWhenTheCurrentOneIsNotListed)
+{
+    writePreset("User/Only.ml", 0.4f);
+    // A single preset reloads itself.
+    setSwing(0.9f);
+    controller->buttonClicked(&controller->nextButton);
+    EXPECT_NEAR(swing(), 0.4f, 1.0e-4f);
+
+    // A restored state that names a file which is gone: the default preset loads.
+    const auto defaultPreset = writePreset("Factory/Default.ml", 0.6f);
+    manager().setPresetPath(presets().getChildFile("User/Gone.ml").getFullPathName());
+    setSwing(0.9f);
+    controller->buttonClicked(&controller->previousButton);
+    EXPECT_EQ(manager().presetPath, defaultPreset.getFullPathName());
+    EXPECT_NEAR(swing(), 0.6f, 1.0e-4f);
+
+    // No default preset either: nothing changes.
+    defaultPreset.deleteFile();
+    manager().setPresetPath(presets().getChildFile("Nowhere/Gone.ml").getFullPathName());
+    setSwing(0.9f);
+    controller->buttonClicked(&controller->nextButton);
+    EXPECT_EQ(manager().presetPath, presets().getChildFile("Nowhere/Gone.ml").getFullPathName());
+    EXPECT_NEAR(swing(), 0.9f, 1.0e-4f);
+}
+
+TEST_F(ControllerFixture, SaveDialogStartsInTheUserFolder)
+{
+    struct Case
+    {
+        juce::String presetPath, expected;
+    };
+    const juce::String root = presets().getFullPathName();
+    const Case cases[] = {
+        {root + "/Factory/Default.ml", root + "/User/Default.ml"},
+        {root + "/User/Mine.ml", root + "/User/Mine.ml"},
+        {root + "/factory/Lower.ml", root + "/factory/Lower.ml"}, // the replacement is case-sensitive
+        {"relative/Factory/Odd.ml", ""},                          // a path that is not absolute names no file
+    };
+    for (const auto& c : cases)
+    {
+        manager().presetPath = c.presetPath;
+        EXPECT_EQ(controller->saveDialogStartFile().getFullPathName(), c.expected) << c.presetPath;
+    }
+}
+
+TEST_F(ControllerFixture, SavesUnderTheChosenNameAndIgnoresCancel)
+{
+    setSwing(0.35f);
+    const auto chosen = presets().getChildFile("User/NoExtension");
+    controller->saveChosenFile(chosen);
+    EXPECT_TRUE(chosen.existsAsFile()) << "written as named, no extension added";
+    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
+    deliverChangeMessages();
+    EXPECT_EQ(controller->presetNameButton.text, "NoExtension");
+    EXPECT_FALSE(manager().getPresetList().contains(chosen)) << "not a listed preset";
+
+    // Cancelled dialogs do nothing.
+    controller->saveChosenFile({});
+    controller->loadChosenFile({});
+    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
+
+    // A failed write leaves the name and the path as they were.
+    controller->saveChosenFile(home.getChildFile("missing-folder/deeper/Preset.ml"));
+    deliverChangeMessages();
+    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
+    EXPECT_EQ(controller->presetNameButton.text, "NoExtension");
+
+    setSwing(0.9f);
+    controller->loadChosenFile(chosen);
+    EXPECT_NEAR(swing(), 0.35f, 1.0e-4f);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/sequencer_data.h"
+#include "state/preference_manager.h"
+#include "state/preset_manager.h"
+#include "state/state_change_announcer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace morlane
+{
+// What the window shows and edits of one plug-in instance. The instance owns
+// all of it and outlives every window opened on it.
+struct EditorContext
+{
+    juce::AudioProcessorValueTreeState& parameters;
+    SequencerData& sequencerData;
+    const std::atomic<int>& currentStep;
+    PresetManager& presetManager;
+    PreferenceManager& preferenceManager;
+    StateChangeAnnouncer& stateChangeAnnouncer;
+};
+} // namespace morlane

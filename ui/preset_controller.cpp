@@ -1,0 +1,160 @@
+#include "ui/preset_controller.h"
+
+#include "engine/identity.h"
+#include "ui/incompatible_preset_alert.h"
+#include "ui/palette.h"
+
+namespace morlane
+{
+namespace
+{
+// A preset path as a file. The path may come from any project or preset, so a
+// path that is not absolute names no file rather than one beside the host.
+juce::File presetFile(const juce::String& path)
+{
+    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+} // namespace
+
+PresetController::PresetController(juce::Component& parent, PresetManager& manager, int width)
+    : parentComponent(parent), presetManager(manager)
+{
+    presetNameButton.setColour(Morlane_TextButton::foregroundColourId, Colours::white);
+    presetNameButton.setColour(Morlane_TextButton::pressedColourId, Colours::grey);
+
+    presetNameButton.setBounds(200, 15, width - 400, 20);
+    showPresetName();
+    parentComponent.addAndMakeVisible(presetNameButton);
+
+    struct Placement
+    {
+        Morlane_ShapeButton& button;
+        int x, glyph;
+    };
+    const Placement placements[] = {{previousButton, width - 111, 2},
+                                    {nextButton, width - 86, 3},
+                                    {browseButton, width - 61, 5},
+                                    {saveButton, width - 34, 4}};
+    for (const auto& p : placements)
+    {
+        p.button.setBounds(p.x, 16, 20, 20);
+        p.button.setShape(p.glyph);
+        p.button.setColour(Morlane_ShapeButton::foregroundColourId, Colours::white);
+        p.button.setColour(Morlane_ShapeButton::pressedColourId, Colours::grey);
+        p.button.addListener(this);
+        parentComponent.addAndMakeVisible(p.button);
+    }
+
+    presetManager.addChangeListener(this);
+    presetManager.onIncompatiblePreset = showIncompatiblePresetAlert;
+    presetNameButton.addMouseListener(this, false);
+
+    loadCallback = [this](const juce::FileChooser& chooser) { loadChosenFile(chooser.getResult()); };
+    saveCallback = [this](const juce::FileChooser& chooser) { saveChosenFile(chooser.getResult()); };
+}
+
+PresetController::~PresetController()
+{
+    presetManager.onIncompatiblePreset = nullptr;
+    presetManager.removeChangeListener(this);
+    presetNameButton.removeMouseListener(this);
+    for (auto* button : {&previousButton, &nextButton, &browseButton, &saveButton})
+        button->removeListener(this);
+    // Closes a dialog that is still open; its callback then never runs.
+    fileChooser.reset();
+    loadCallback = nullptr;
+    saveCallback = nullptr;
+}
+
+void PresetController::buttonClicked(juce::Button* button)
+{
+    if (button == &saveButton)
+    {
+        fileChooser = std::make_unique<juce::FileChooser>("Save Preset", saveDialogStartFile(), kPresetExtension, true,
+                                                          false, nullptr);
+        fileChooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                 saveCallback);
+    }
+    else if (button == &previousButton)
+    {
+        stepPreset(-1);
+    }
+    else if (button == &nextButton)
+    {
+        stepPreset(+1);
+    }
+    else if (button == &browseButton)
+    {
+        openLoadPresetDialog(false);
+    }
+}
+
+void PresetController::openLoadPresetDialog(bool startAtCurrentPreset)
+{
+    const juce::File start = presetFile(startAtCurrentPreset ? presetManager.presetPath : kProductPresetPath);
+    fileChooser = std::make_unique<juce::FileChooser>("Load Preset", start, kPresetExtension, true, false, nullptr);
+    fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                             loadCallback);
+}
+
+void PresetController::stepPreset(int direction)
+{
+    auto presets = presetManager.getPresetList();
+    presets.sort();
+    const auto current = presetFile(presetManager.presetPath).getFullPathName();
+
+    int index = -1;
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets.getReference(i).getFullPathName() == current)
+            index = i;
+
+    if (index < 0 || current.isEmpty())
+    {
+        presetManager.loadPreset(juce::File(kDefaultPresetPath));
+        return;
+    }
+    const int count = presets.size();
+    presetManager.loadPreset(presets[((index + direction) % count + count) % count]);
+}
+
+void PresetController::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isCtrlDown())
+        folderOpener.showPresetFolder(presetFile(presetManager.presetPath));
+    else if (event.mods.isAltDown())
+        openLoadPresetDialog(false);
+    else
+        openLoadPresetDialog(true);
+}
+
+void PresetController::loadChosenFile(const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return;
+    presetManager.loadPreset(chosen);
+}
+
+void PresetController::saveChosenFile(const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return;
+    presetManager.savePreset(chosen);
+}
+
+juce::File PresetController::saveDialogStartFile() const
+{
+    return presetFile(presetManager.presetPath.replace("/Factory/", "/User/", false));
+}
+
+void PresetController::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    showPresetName();
+}
+
+void PresetController::showPresetName()
+{
+    presetNameButton.text =
+        juce::File::createFileWithoutCheckingPath(presetManager.presetPath).getFileNameWithoutExtension();
+    presetNameButton.repaint();
+}
+} // namespace morlane
