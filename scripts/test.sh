@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds the release tree and runs
+# Runs every test: installs what is missing, checks every #include against the
+# layer table, builds the release tree and runs
 # its unit, host, format, window and torture tests, then the sanitizer trees:
 # ASan+UBSan with everything the release tree runs (the plug-in formats loaded
 # into hosts built the same way) plus the fuzz corpora, and TSan with the unit
@@ -10,6 +11,9 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 start=$(date +%s)
+
+echo "== includes against the layer table"
+scripts/check_includes.sh
 
 echo "== release build"
 scripts/build.sh release

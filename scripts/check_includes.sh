@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Checks every #include line of the product, its tests, tools and benchmarks
+# against the include table below, and prints each line that breaks it.
+# Exit status 1 when any does. The build holds the layers too (each layer's
+# library sees only its own headers and those below it); this check also
+# covers what the build cannot see, such as a state source including a window
+# module of the framework that the parameter tree's headers happen to bring.
+#   scripts/check_includes.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The include table. A file is governed by the row of the longest folder that
+# holds it. "ours" are the product and test folders its quoted includes may
+# name first ("engine/..."); a quoted include without a folder names a file
+# beside the includer and is always allowed. "framework" are the framework
+# modules its <juce_.../...> includes may name, "vst3" the VST3 SDK's headers
+# and "lv2" the LV2 headers; * allows any of them.
+#
+# folder               ours                                 framework
+table=$(cat <<'EOF'
+engine                 engine                               juce_core juce_audio_basics
+state                  engine state                         juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
+ui                     engine state ui                      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
+plugin                 engine state ui plugin               * vst3 lv2
+tools/preset_writer    engine state plugin                  *
+tools/gallery          engine state ui plugin support       *
+tools/render           engine state ui plugin               *
+benchmarks             engine state ui plugin support       *
+tests/support          engine state ui plugin support       *
+tests/engine           engine state ui plugin support       *
+tests/state            engine state ui plugin support       *
+tests/ui               engine state ui plugin support ui    *
+tests/plugin           engine state ui plugin support       *
+tests/formats          engine state ui plugin support       *
+tests/fuzz             engine state ui plugin support       *
+tests/host             support                              * vst3
+tests/torture          support window                       * vst3
+tests/window           engine state ui plugin support window * vst3
+tests                  support                              *
+EOF
+)
+
+failures=0
+while IFS= read -r -d '' file; do
+  # The row with the longest folder that holds this file.
+  row=$(awk -v f="$file" '
+    { folder = $1; if (index(f, folder "/") == 1 && length(folder) > best) { best = length(folder); line = $0 } }
+    END { print line }' <<<"$table")
+  [ -n "$row" ] || continue
+  ours=" $(awk '{ for (i = 2; i <= NF; ++i) if ($i !~ /^(juce_|\*|vst3|lv2)/) printf "%s ", $i }' <<<"$row")"
+  framework=" $(awk '{ for (i = 2; i <= NF; ++i) if ($i ~ /^(juce_|\*|vst3|lv2)/) printf "%s ", $i }' <<<"$row")"
+
+  while IFS= read -r hit; do
+    number=${hit%%:*}
+    line=${hit#*:}
+    target=""
+    kind=""
+    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"/]+)/ ]]; then
+      target=${BASH_REMATCH[1]}
+      [[ $ours == *" $target "* ]] || kind="layer"
+    elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(juce_[a-z0-9_]+)/ ]]; then
+      target=${BASH_REMATCH[1]}
+      [[ $framework == *" * "* || $framework == *" $target "* ]] || kind="framework module"
+    elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(pluginterfaces|public\.sdk|base)/ ]]; then
+      target=vst3
+      [[ $framework == *" vst3 "* ]] || kind="VST3 SDK"
+    elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(lv2)/ ]]; then
+      target=lv2
+      [[ $framework == *" lv2 "* ]] || kind="LV2 header"
+    fi
+    if [ -n "$kind" ]; then
+      echo "$file:$number: $kind '$target' is not in the include table's row for $(awk '{print $1}' <<<"$row")/: $line"
+      failures=$((failures + 1))
+    fi
+  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
+done < <(git ls-files -z -- '*.h' '*.cpp' '*.hpp' '*.cc')
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures include(s) against the table in scripts/check_includes.sh" >&2
+  exit 1
+fi
+echo "includes: every #include follows the table"
