@@ -1,6 +1,7 @@
 #include "engine/envelope_engine.h"
 
 #include "engine/envelope_shape.h"
+#include "engine/sequencer_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ ParameterValues defaultParameterValues() noexcept
 EngineSettings convertParameters(const ParameterValues& values) noexcept
 {
     EngineSettings s;
-    s.patternIndex = static_cast<int>(plainValue(values, kPatternNumberIndex) - 1.0f);
+    s.patternIndex = patternIndexFor(plainValue(values, kPatternNumberIndex));
     const int numerator = static_cast<int>(plainValue(values, kRateNumeratorIndex));
     const int denominator = static_cast<int>(plainValue(values, kRateDenominatorIndex));
     s.ratio = static_cast<double>(numerator) / static_cast<double>(denominator);
@@ -38,13 +39,6 @@ EngineSettings convertParameters(const ParameterValues& values) noexcept
     s.lag = plainValue(values, kLagIndex) * 0.001f;
     s.depth = plainValue(values, kDepthIndex) * 0.01f;
     return s;
-}
-
-int patternLengthFrom(float storedLength) noexcept
-{
-    if (std::isnan(storedLength))
-        return kMaxSteps;
-    return static_cast<int>(std::clamp(storedLength, 1.0f, static_cast<float>(kMaxSteps)));
 }
 
 EnvelopeEngine::EnvelopeEngine(const SequencerData& data, std::atomic<float>& tempo, std::atomic<int>& step)
@@ -109,7 +103,7 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
 
     hostTempo.store(static_cast<float>(host.bpm));
     const EngineSettings settings = convertParameters(values);
-    const int length = patternLengthFrom(sequencerData.patternLength[settings.patternIndex].load());
+    const int length = patternStepCount(sequencerData.patternLength[settings.patternIndex].load());
 
     // Transport bookkeeping once for the host's block, however many slices it takes.
     clock.beginBlock(host, n, settings.ratio, settings.swing, length);

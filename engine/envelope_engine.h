@@ -37,10 +37,6 @@ struct EngineSettings
 // every value is kept inside its parameter's range.
 EngineSettings convertParameters(const ParameterValues& values) noexcept;
 
-// The playing pattern's length as the clock takes it: its integer part, kept within
-// 1..kMaxSteps (a value that is not a number counts as kMaxSteps).
-int patternLengthFrom(float storedLength) noexcept;
-
 // The sample rates the engine runs at; outside this range audio passes through unchanged.
 inline constexpr double kMinSampleRate = 1000.0;
 inline constexpr double kMaxSampleRate = 10000000.0;

@@ -28,36 +28,9 @@ struct SequencerData
     std::atomic<float> patternLength[kNumPatterns];
     std::atomic<float> stepValues[kNumPatterns][kNumLaneSlots][kMaxSteps];
 
-    SequencerData() { setDefaults(); }
+    SequencerData() noexcept;
 
     // Every pattern 32 steps long and flat at level 1: the audio passes unchanged.
-    void setDefaults()
-    {
-        for (int p = 0; p < kNumPatterns; ++p)
-        {
-            patternLength[p].store(32.0f);
-            for (int slot = 0; slot < kNumLaneSlots; ++slot)
-                for (int s = 0; s < kMaxSteps; ++s)
-                    stepValues[p][slot][s].store(defaultValue(slot));
-        }
-    }
-
-    // The value every step of a lane slot starts with (and that "Reset" writes).
-    static constexpr float defaultValue(int slot)
-    {
-        switch (slot)
-        {
-        case kLaneLevel:
-            return 1.0f;
-        case kLanePolarity:
-            return 1.0f;
-        case kLaneDivisions:
-            return 0.0f;
-        case kLaneType:
-            return 5.0f;
-        default:
-            return 0.0f;
-        }
-    }
+    void setDefaults() noexcept;
 };
 } // namespace morlane

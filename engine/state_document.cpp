@@ -1,6 +1,7 @@
 #include "engine/state_document.h"
 
 #include "engine/identity.h"
+#include "engine/sequencer_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +325,6 @@ float StateDocument::readValue(const juce::XmlElement& element, const juce::Iden
 
 float StateDocument::readLength(const juce::XmlElement& element, const juce::Identifier& attribute)
 {
-    const float value = readValue(element, attribute);
-    return static_cast<float>(juce::jlimit(1, kMaxSteps, static_cast<int>(juce::jlimit(-1.0e6f, 1.0e6f, value))));
+    return keptLength(readValue(element, attribute));
 }
 } // namespace morlane

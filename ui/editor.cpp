@@ -2,6 +2,7 @@
 
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
+#include "engine/sequencer_rules.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 

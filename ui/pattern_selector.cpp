@@ -1,39 +1,12 @@
 #include "ui/pattern_selector.h"
 
 #include "engine/parameter_table.h"
+#include "engine/sequencer_rules.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
-#include <cmath>
-
 namespace morlane
 {
-namespace
-{
-// The whole number a stored lane value stands for, as the engine reads it: its
-// integer part, a value that is not a number read as 0. Kept in float, so a value
-// a state brought from far outside every lane's range needs no int to fit in.
-float wholePart(float value) noexcept
-{
-    return std::isfinite(value) ? std::trunc(value) : 0.0f;
-}
-} // namespace
-
-bool patternHasContent(const SequencerData& data, int patternIndex)
-{
-    if (patternIndex < 0 || patternIndex >= kNumPatterns)
-        return false;
-
-    for (int lane = 0; lane < kNumLanes; ++lane)
-    {
-        const float empty = wholePart(SequencerData::defaultValue(lane));
-        for (int step = 0; step < kMaxSteps; ++step)
-            if (wholePart(data.stepValues[patternIndex][lane][step].load()) != empty)
-                return true;
-    }
-    return false;
-}
-
 Morlane_PatternSelector::Morlane_PatternSelector(juce::AudioProcessorValueTreeState& state, const SequencerData* data)
     : attachment(state, kParameter_PatternNumber), sequenceData(data)
 {

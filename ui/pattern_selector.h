@@ -8,10 +8,6 @@
 
 namespace morlane
 {
-// True when any used lane of the pattern differs from its default, each step
-// read as its integer part (so any level below 1 counts as content).
-bool patternHasContent(const SequencerData& data, int patternIndex);
-
 // A row of eight boxes, one per pattern: numbered when the pattern has
 // content, "-" when it is empty, the current one outlined in the primary
 // colour. A press on a box selects that pattern.

@@ -1,4 +1,5 @@
 #include "engine/engine_test_rig.h"
+#include "engine/sequencer_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(EngineRobustness, PatternLengthOutsideItsRangeNeverReachesTheClock)
     for (const Case c : {Case{0.0f, 1}, Case{-3.0f, 1}, Case{0.5f, 1}, Case{3.9f, 3}, Case{33.0f, 32}, Case{1e9f, 32},
                          Case{kInf, 32}, Case{-kInf, 1}, Case{kNaN, 32}})
     {
-        EXPECT_EQ(morlane::patternLengthFrom(c.stored), c.expected) << c.stored;
+        EXPECT_EQ(morlane::patternStepCount(c.stored), c.expected) << c.stored;
         EngineRig rig;
         rig.processor.sequencerData.patternLength[0].store(c.stored);
         rig.place(0);

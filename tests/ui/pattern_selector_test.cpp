@@ -63,48 +63,6 @@ TEST_F(PatternSelector, PressSelectsTheSlotUnderItAndMarginsOpenNoEdit)
     }
 }
 
-TEST(PatternContent, AnyUsedLaneOffItsDefaultAfterTruncationIsContent)
-{
-    struct Case
-    {
-        const char* name;
-        int lane, step;
-        float value;
-        bool content;
-    };
-    const Case cases[] = {
-        {"level just below 1", morlane::kLaneLevel, 0, 0.999f, true},
-        {"level above 1 truncates to 1", morlane::kLaneLevel, 0, 1.5f, false},
-        {"polarity rising", morlane::kLanePolarity, 4, 0.0f, true},
-        {"a fraction of a division", morlane::kLaneDivisions, 7, 0.7f, false},
-        {"two repeats", morlane::kLaneDivisions, 7, 1.0f, true},
-        {"type just below flat", morlane::kLaneType, 9, 4.9f, true},
-        {"type above flat truncates to flat", morlane::kLaneType, 9, 5.5f, false},
-        {"beyond the pattern's length still counts", morlane::kLaneLevel, 31, 0.0f, true},
-        {"reserve slots are not looked at", 4, 0, 3.0f, false},
-        // Found by the host torture run: a state may hold values far outside every lane's
-        // range, which have no int to truncate to. They are whole numbers of their own;
-        // values that are not numbers read as 0, as the engine reads them.
-        {"a level far above any int", morlane::kLaneLevel, 3, 1.0e30f, true},
-        {"a type far below any int", morlane::kLaneType, 3, -3.0e38f, true},
-        {"infinite repeats", morlane::kLaneDivisions, 3, INFINITY, false},
-        {"a level that is not a number reads as 0", morlane::kLaneLevel, 3, NAN, true},
-        {"divisions that are not a number read as 0", morlane::kLaneDivisions, 3, NAN, false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        morlane::SequencerData data;
-        data.patternLength[2].store(8.0f);
-        data.stepValues[2][c.lane][c.step].store(c.value);
-        EXPECT_EQ(morlane::patternHasContent(data, 2), c.content);
-        EXPECT_FALSE(morlane::patternHasContent(data, 1));
-    }
-    morlane::SequencerData data;
-    EXPECT_FALSE(morlane::patternHasContent(data, -1));
-    EXPECT_FALSE(morlane::patternHasContent(data, 8));
-}
-
 // The ink of box i (light pixels inside its outline), as a bounding box.
 juce::Rectangle<int> markIn(const juce::Image& image, float scale, int box)
 {

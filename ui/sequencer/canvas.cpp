@@ -12,13 +12,12 @@ namespace morlane
 {
 namespace
 {
-// The integer part of a stored lane value; values that are not numbers or are
-// far out of any lane's range give -1, which every lane treats as "other".
+// The whole part of a stored lane value as the canvas draws it; a whole part far
+// out of any lane's range gives -1, which every lane draws as "other".
 int integerPart(float value) noexcept
 {
-    if (!(value > -2.0f && value < 1000.0f))
-        return -1;
-    return static_cast<int>(value);
+    const float whole = wholePart(value);
+    return whole > -2.0f && whole < 1000.0f ? static_cast<int>(whole) : -1;
 }
 
 // The group size of the strong grid lines for a rate denominator.
@@ -258,7 +257,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     const auto& data = *sequencerData;
     const int p = shownPattern();
     const float storedLength = data.patternLength[p].load();
-    const int length = activeStepCount(storedLength);
+    const int length = patternStepCount(storedLength);
     const float P = stepPitch;
     const float W = stepWidth;
     const float height = static_cast<float>(getHeight());

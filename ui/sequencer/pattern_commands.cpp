@@ -30,7 +30,7 @@ float loadValue(const SequencerData& data, int pattern, int slot, int step) noex
 
 int activeSteps(const SequencerData& data, int pattern) noexcept
 {
-    return activeStepCount(data.patternLength[pattern].load());
+    return patternStepCount(data.patternLength[pattern].load());
 }
 
 // A work copy of the whole pattern, for the moves that read steps they overwrite.
@@ -56,55 +56,11 @@ template <typename Source> bool moveSteps(SequencerData& data, int pattern, int 
 bool storeFreshStep(SequencerData& data, int pattern, int step, float level) noexcept
 {
     bool changed = storeStepValue(data, pattern, kLaneLevel, step, level);
-    changed |= storeStepValue(data, pattern, kLanePolarity, step, 1.0f);
-    changed |= storeStepValue(data, pattern, kLaneDivisions, step, 0.0f);
-    changed |= storeStepValue(data, pattern, kLaneType, step, 5.0f);
+    for (const int slot : {kLanePolarity, kLaneDivisions, kLaneType})
+        changed |= storeStepValue(data, pattern, slot, step, laneDefault(slot));
     return changed;
 }
 } // namespace
-
-int patternIndexFor(float patternNumber) noexcept
-{
-    if (!(patternNumber >= 1.0f)) // also catches NaN
-        return 0;
-    if (patternNumber >= static_cast<float>(kNumPatterns))
-        return kNumPatterns - 1;
-    return static_cast<int>(patternNumber - 1.0f);
-}
-
-int activeStepCount(float storedLength) noexcept
-{
-    if (!(storedLength >= 0.0f)) // also catches NaN
-        return 0;
-    if (storedLength >= static_cast<float>(kMaxSteps))
-        return kMaxSteps;
-    return static_cast<int>(storedLength);
-}
-
-float laneMaximum(int slot) noexcept
-{
-    switch (slot)
-    {
-    case kLaneLevel:
-    case kLanePolarity:
-        return 1.0f;
-    case kLaneDivisions:
-        return 3.0f;
-    case kLaneType:
-        return 5.0f;
-    default:
-        return 0.0f;
-    }
-}
-
-float keepInLane(int slot, float value) noexcept
-{
-    if (slot < 0 || slot >= kNumLanes)
-        return value;
-    if (std::isnan(value))
-        return SequencerData::defaultValue(slot);
-    return std::clamp(value, 0.0f, laneMaximum(slot));
-}
 
 float randomUnit() noexcept
 {
@@ -173,7 +129,7 @@ bool storeLength(SequencerData& data, int pattern, float length) noexcept
 {
     if (pattern < 0 || pattern >= kNumPatterns)
         return false;
-    const float kept = std::isnan(length) ? 0.0f : std::clamp(length, 0.0f, static_cast<float>(kMaxSteps));
+    const float kept = keptLength(length);
     if (data.patternLength[pattern].load() == kept)
         return false;
     data.patternLength[pattern].store(kept);
@@ -270,7 +226,7 @@ bool rotatePatternRight(SequencerData& data, int pattern) noexcept
 bool loopPattern(SequencerData& data, int pattern) noexcept
 {
     const int length = activeSteps(data, pattern);
-    if (length == 0 || length == kMaxSteps)
+    if (length == kMaxSteps)
         return false;
     bool changed = moveSteps(data, pattern, length, kMaxSteps, [length](int s) { return s % length; });
     changed |= storeLength(data, pattern, static_cast<float>(kMaxSteps - kMaxSteps % length));

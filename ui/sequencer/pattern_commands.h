@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/sequencer_data.h"
+#include "engine/sequencer_rules.h"
 
-// The whole-pattern edit commands of the sequence menu and the value rules that
-// the canvas shares with them. Each works on one pattern of the sequencer data,
+// The whole-pattern edit commands of the sequence menu, and the stores and
+// random draws that the canvas shares with them. Each works on one pattern of the sequencer data,
 // storing every value with its own atomic store, and reports whether anything
 // changed. Lane values written here always stay finite and inside their lane's
 // range, and nothing outside the pattern's 32 steps is ever read or written.
@@ -11,18 +12,6 @@ namespace morlane
 {
 // All eight lane slots of one pattern's 32 steps (the clipboard's shape).
 using PatternValues = float[kNumLaneSlots][kMaxSteps];
-
-// The pattern index for a plain "PatternNumber" value (1 to 8), kept in 0 to 7.
-int patternIndexFor(float patternNumber) noexcept;
-
-// The number of active steps for a stored length: its integer part, kept in 0 to 32.
-int activeStepCount(float storedLength) noexcept;
-
-// The highest value of a used lane (level 1, polarity 1, divisions 3, type 5); 0 for the reserve.
-float laneMaximum(int slot) noexcept;
-// A used lane's value forced into its range (a value that is not a number becomes
-// the lane's default); reserve slots pass unchanged.
-float keepInLane(int slot, float value) noexcept;
 
 // The random draws of the randomise gestures and commands, from the C library's rand().
 float randomUnit() noexcept;                 // rand() * 2^-31

@@ -70,7 +70,7 @@ float fresh(int slot, int step, int from, float level)
 {
     if (step < from || slot >= kNumLanes)
         return fixtureValue(slot, step);
-    return slot == kLaneLevel ? level : SequencerData::defaultValue(slot);
+    return slot == kLaneLevel ? level : laneDefault(slot);
 }
 
 const CommandCase commandCases[] = {
@@ -93,13 +93,21 @@ const CommandCase commandCases[] = {
     {"Loop of 1", 1.0f, loopPattern, [](int slot, int) { return fixtureValue(slot, 0); }, 32.0f},
     {"Loop of 32", 32.0f, loopPattern, fixtureValue, 32.0f},
     {"Loop of a fractional 7.5", 7.5f, loopPattern, [](int slot, int s) { return fixtureValue(slot, s % 7); }, 28.0f},
-    // Lengths outside 1 to 32 (a state without a length loads 0): no step outside the 32 is touched.
-    {"Reverse of 0", 0.0f, reversePattern, fixtureValue, 0.0f},
+    // Lengths outside 1 to 32 (no writer stores one) act as the nearest length inside:
+    // no step outside the 32 is touched.
+    {"Reverse of 0 works on 1", 0.0f, reversePattern, fixtureValue, 0.0f},
     {"Left of 1", 1.0f, rotatePatternLeft, fixtureValue, 1.0f},
-    {"Right of 0", 0.0f, rotatePatternRight, fixtureValue, 0.0f},
-    {"Loop of 0", 0.0f, loopPattern, fixtureValue, 0.0f},
-    {"Invert of 0", 0.0f, invertPattern, fixtureValue, 0.0f},
-    {"Trim of 0", 0.0f, trimPattern, [](int slot, int s) { return fresh(slot, s, 0, 0.0f); }, 0.0f},
+    {"Right of 0 works on 1", 0.0f, rotatePatternRight, fixtureValue, 0.0f},
+    {"Loop of 0 works on 1", 0.0f, loopPattern, [](int slot, int) { return fixtureValue(slot, 0); }, 32.0f},
+    {"Invert of 0 works on 1", 0.0f, invertPattern,
+     [](int slot, int s)
+     {
+         if (slot == kLanePolarity && s < 1)
+             return 1.0f - fixtureValue(slot, s);
+         return fixtureValue(slot, s);
+     },
+     0.0f},
+    {"Trim of 0 works on 1", 0.0f, trimPattern, [](int slot, int s) { return fresh(slot, s, 1, 0.0f); }, 0.0f},
     {"Trim of 40", 40.0f, trimPattern, fixtureValue, 40.0f},
     {"Reverse of 40 works on 32", 40.0f, reversePattern, [](int slot, int s) { return fixtureValue(slot, 31 - s); },
      40.0f},
@@ -265,15 +273,4 @@ TEST(PatternCommands, EvolveTouchesFewStepsAndRandomizeReachesBeyondTheLength)
     EXPECT_GT(beyond, 20);
 }
 
-TEST(PatternCommands, PatternIndexAndActiveStepsStayInBounds)
-{
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<float, int> patterns[] = {{1.0f, 0}, {3.0f, 2}, {8.0f, 7}, {0.0f, 0}, {12.0f, 7}, {nan, 0}};
-    for (auto [number, index] : patterns)
-        EXPECT_EQ(patternIndexFor(number), index) << number;
-    const std::pair<float, int> lengths[] = {{5.0f, 5},  {5.9f, 5},   {32.0f, 32}, {0.0f, 0},
-                                             {-2.0f, 0}, {40.0f, 32}, {nan, 0}};
-    for (auto [length, steps] : lengths)
-        EXPECT_EQ(activeStepCount(length), steps) << length;
-}
 } // namespace
