@@ -94,7 +94,8 @@ float baseShape(StepType type, bool falling, float x, float width) noexcept
 StepLanes readStepLanes(float level, float polarity, float divisions, float type) noexcept
 {
     StepLanes lanes;
-    lanes.level = finiteOrZero(level);
+    // Whatever a lane holds, no step plays louder than the window can set it.
+    lanes.level = std::clamp(finiteOrZero(level), 0.0f, 1.0f);
     lanes.falling = std::trunc(finiteOrZero(polarity)) != 0.0f;
     lanes.repeats = std::trunc(finiteOrZero(divisions) + 1.0f);
     const float t = std::trunc(finiteOrZero(type));

@@ -15,8 +15,9 @@ enum class StepType : int
 };
 
 // One step's lane values as the envelope uses them. Discrete lanes are taken by their
-// integer part; a value that is not finite counts as 0. Finite values outside the
-// editor's ranges are used as they are.
+// integer part; a value that is not finite counts as 0. The level is kept within 0..1,
+// so the envelope never exceeds the gain the window can set; the discrete lanes'
+// finite values outside the editor's ranges are used as they are.
 struct StepLanes
 {
     float level = 1.0f;

@@ -296,7 +296,7 @@ SequencerValues StateDocument::readSequencerElement(const juce::XmlElement& sequ
                 const int s = stepIndexForId(step->getStringAttribute(kIdAttribute));
                 if (s < 0 || steps[static_cast<size_t>(s)].has_value())
                     continue;
-                steps[static_cast<size_t>(s)] = readValue(*step, kValueAttribute);
+                steps[static_cast<size_t>(s)] = keepInLane(l, readValue(*step, kValueAttribute));
                 ++found;
             }
         }

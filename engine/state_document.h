@@ -27,7 +27,9 @@ using LaneNames = std::array<juce::String, kNumLanes>;
 //
 // Reading is lenient but never lets a bad number through: text that is not a
 // number, and any number that is not a finite 32-bit float ("nan", "inf",
-// "1e99"), reads as 0.0; pattern lengths are brought into whole steps 1..32.
+// "1e99"), reads as 0.0; pattern lengths are brought into whole steps 1..32 and
+// every lane value into its lane's range (a level of 9999 plays as 1, one of -5
+// as 0; the fraction of a discrete lane is kept, as the mouse wheel leaves it).
 class StateDocument
 {
 public:
@@ -87,7 +89,8 @@ public:
     static const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::String& tag);
 
     // Reads every value of a "Sequencer" element: patterns and lanes by
-    // position, steps by their exact "id" text, the first match winning.
+    // position, steps by their exact "id" text, the first match winning; each
+    // value kept inside its lane's range.
     static SequencerValues readSequencerElement(const juce::XmlElement& sequencer, int laneCount);
 
     // Stores what was read, one atomic store per value; missing items keep theirs.

@@ -124,6 +124,42 @@ TEST(EngineRobustness, NonFiniteLaneValuesReadAsZero)
     EXPECT_LT(out[0][12000 + 3000], 1e-6f);
 }
 
+TEST(EngineRobustness, NoStoredLaneValueMakesTheOutputLouderThanTwiceTheInput)
+{
+    // Values no reader lets through, stored straight into the patterns as a
+    // concurrent writer could: at depth 200 % the output stays within twice the
+    // input, sample by sample, and an in-range level still plays as it is.
+    struct Case
+    {
+        float level, polarity, divisions, type;
+    };
+    const Case cases[] = {{9999.0f, 1.0f, 0.0f, 5.0f},  {-5.0f, 1.0f, 0.0f, 5.0f},    {1.0e30f, 0.0f, 3.0f, 0.0f},
+                          {-1.0e30f, 1.0f, 0.0f, 3.0f}, {1.5f, 1.0f, 1.0e9f, 1.0e9f}, {0.5f, 1.0f, 0.0f, 5.0f}};
+    const auto in = [](int channel, std::int64_t t) { return 0.125f * tone(channel, t); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.polarity << " " << c.divisions << " " << c.type);
+        EngineRig rig;
+        for (int s = 0; s < morlane::kMaxSteps; ++s)
+            rig.setStep(0, s, c.level, c.polarity, c.divisions, c.type);
+        rig.set(morlane::kParameter_EnvelopeDepth, 200.0f);
+        const auto out = rig.run(blocksOf(512, 12000), in);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (size_t i = 0; i < out[0].size(); ++i)
+            {
+                const float dry = in(channel, static_cast<std::int64_t>(i));
+                ASSERT_LE(std::abs(out[static_cast<size_t>(channel)][i]), 2.0f * std::abs(dry) * (1.0f + 1.0e-6f))
+                    << "channel " << channel << " sample " << i;
+            }
+        }
+        if (c.level == 0.5f)
+        {
+            EXPECT_FLOAT_EQ(out[0][6000], 2.0f * 0.5f * in(0, 6000));
+        }
+    }
+}
+
 TEST(EngineRobustness, EmptyBlockKeepsTheStepAndLeavesTheLagUnprimed)
 {
     EngineRig rig;

@@ -80,7 +80,7 @@ TEST(EnvelopeShape, GateOpenWidthRunsFrom15To85Percent)
     }
 }
 
-TEST(EnvelopeShape, LanesAreReadByIntegerPartAndNonFiniteValuesCountAsZero)
+TEST(EnvelopeShape, LanesAreReadByIntegerPartLevelsWithinZeroToOneAndNonFiniteValuesAsZero)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -93,7 +93,9 @@ TEST(EnvelopeShape, LanesAreReadByIntegerPartAndNonFiniteValuesCountAsZero)
         {1.0f, 1.0f, 0.0f, 5.0f, {1.0f, true, 1.0f, StepType::flat}},
         {0.5f, 0.0f, 3.0f, 4.0f, {0.5f, false, 4.0f, StepType::gate}},
         {0.5f, 0.99f, 2.7f, 3.9f, {0.5f, false, 3.0f, StepType::triangle}}, // fractions act as the whole below
-        {2.0f, -1.0f, -2.0f, -0.5f, {2.0f, true, -1.0f, StepType::ramp}},   // out of range: as they are
+        {2.0f, -1.0f, -2.0f, -0.5f, {1.0f, true, -1.0f, StepType::ramp}},   // out of range: as they are,
+        {-5.0f, 1.0f, 0.0f, 5.0f, {0.0f, true, 1.0f, StepType::flat}},      // but the level within 0..1
+        {1.0e30f, 1.0f, 0.0f, 5.0f, {1.0f, true, 1.0f, StepType::flat}},
         {0.3f, 1.0f, 0.0f, 6.0f, {0.3f, true, 1.0f, StepType::other}},
         {0.3f, 1.0f, 0.0f, -1.0f, {0.3f, true, 1.0f, StepType::other}},
         {0.3f, 1.0f, 1.0e30f, 1.0e30f, {0.3f, true, 1.0e30f, StepType::other}},

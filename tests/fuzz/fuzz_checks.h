@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/sequencer_rules.h"
 #include "plugin/processor.h"
 
 #include <cmath>
@@ -24,8 +25,9 @@ inline void require(bool condition, const char* what)
     }
 }
 
-// What a reader may leave behind: whole lengths 1..32, finite step values and
-// parameter values inside their ranges.
+// What a reader may leave behind: whole lengths 1..32, step values inside their
+// lanes' ranges (finite in the reserve slots) and parameter values inside their
+// ranges.
 inline void requireSoundState(MorlaneTemplateAudioProcessor& processor)
 {
     auto& data = processor.sequencerData;
@@ -35,9 +37,14 @@ inline void requireSoundState(MorlaneTemplateAudioProcessor& processor)
         require(l >= 1.0f && l <= 32.0f && l == std::floor(l), "pattern length is a whole number 1..32");
     }
     for (auto& pattern : data.stepValues)
-        for (auto& slot : pattern)
-            for (auto& step : slot)
-                require(std::isfinite(step.load()), "step values are finite");
+        for (int slot = 0; slot < morlane::kNumLaneSlots; ++slot)
+            for (auto& step : pattern[slot])
+            {
+                const float v = step.load();
+                require(std::isfinite(v), "step values are finite");
+                if (slot < morlane::kNumLanes)
+                    require(v >= 0.0f && v <= morlane::laneMaximum(slot), "lane values are inside their ranges");
+            }
     for (auto* parameter : processor.getParameters())
     {
         const float v = parameter->getValue();

@@ -349,13 +349,13 @@ const std::vector<ChunkCase>& chunkCases()
          {
              std::string steps;
              for (int s = 31; s >= 0; --s)
-                 steps += step(std::to_string(s), std::to_string(s) + ".0");
+                 steps += step(std::to_string(s), juce::String(s / 32.0).toStdString());
              return chunkAround(document(sequencer(pattern("32", steps))));
          },
          [](Processor& p)
          {
              for (int s = 0; s < 32; ++s)
-                 EXPECT_EQ(level(p, 0, s), float(s));
+                 EXPECT_EQ(level(p, 0, s), float(s / 32.0));
          },
          true},
         {"duplicate step ids: the first wins",
@@ -444,22 +444,22 @@ TEST(StateDocument, NullDataChangesNothing)
     EXPECT_TRUE(capture(processor) == before);
 }
 
-// Lenient numbers: anything that is not a finite float reads as 0, and
-// lengths become whole steps 1..32.
+// Lenient numbers: anything that is not a finite float reads as 0, lengths
+// become whole steps 1..32 and levels stay within 0..1.
 TEST(StateDocument, NumbersAreReadLenientlyAndNeverNonFinite)
 {
     const struct
     {
         const char* text; // nullptr: attribute absent
-        float value;
+        float value;      // as a level
         float length;
     } cases[] = {
-        {"0.25", 0.25f, 1.0f},  {" 5 ", 5.0f, 5.0f},   {"5.7", 5.7f, 5.0f},     {"abc", 0.0f, 1.0f},
-        {"", 0.0f, 1.0f},       {nullptr, 0.0f, 1.0f}, {"nan", 0.0f, 1.0f},     {"NaN", 0.0f, 1.0f},
-        {"-nan", 0.0f, 1.0f},   {"inf", 0.0f, 1.0f},   {"-inf", 0.0f, 1.0f},    {"Infinity", 0.0f, 1.0f},
-        {"1e99", 0.0f, 1.0f},   {"-1e99", 0.0f, 1.0f}, {"1e999", 0.0f, 1.0f},   {"3.5e38", 0.0f, 1.0f},
-        {"3e38", 3e38f, 32.0f}, {"-0", 0.0f, 1.0f},    {"0", 0.0f, 1.0f},       {"-3", -3.0f, 1.0f},
-        {"33", 33.0f, 32.0f},   {"1e9", 1e9f, 32.0f},  {"12abc", 12.0f, 12.0f}, {"1e-45", 1e-45f, 1.0f},
+        {"0.25", 0.25f, 1.0f}, {" 5 ", 1.0f, 5.0f},   {"5.7", 1.0f, 5.0f},    {"abc", 0.0f, 1.0f},
+        {"", 0.0f, 1.0f},      {nullptr, 0.0f, 1.0f}, {"nan", 0.0f, 1.0f},    {"NaN", 0.0f, 1.0f},
+        {"-nan", 0.0f, 1.0f},  {"inf", 0.0f, 1.0f},   {"-inf", 0.0f, 1.0f},   {"Infinity", 0.0f, 1.0f},
+        {"1e99", 0.0f, 1.0f},  {"-1e99", 0.0f, 1.0f}, {"1e999", 0.0f, 1.0f},  {"3.5e38", 0.0f, 1.0f},
+        {"3e38", 1.0f, 32.0f}, {"-0", 0.0f, 1.0f},    {"0", 0.0f, 1.0f},      {"-3", 0.0f, 1.0f},
+        {"33", 1.0f, 32.0f},   {"1e9", 1.0f, 32.0f},  {"12abc", 1.0f, 12.0f}, {"1e-45", 1e-45f, 1.0f},
     };
 
     for (const auto& c : cases)

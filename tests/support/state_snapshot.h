@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/parameter_table.h"
+#include "engine/sequencer_rules.h"
 #include "plugin/processor.h"
 
 #include <array>
@@ -76,8 +77,8 @@ inline void mark(MorlaneTemplateAudioProcessor& processor)
     processor.presetManager.presetPath = "/marked/Marked.ml";
 }
 
-// Random lengths 1..32, random finite floats of every magnitude in the stored
-// lanes, random parameter values within their ranges.
+// Random lengths 1..32, random floats of every magnitude within each stored
+// lane's range, random parameter values within their ranges.
 inline void randomise(MorlaneTemplateAudioProcessor& processor, std::mt19937& random)
 {
     auto& data = processor.sequencerData;
@@ -91,13 +92,13 @@ inline void randomise(MorlaneTemplateAudioProcessor& processor, std::mt19937& ra
             for (int s = 0; s < morlane::kMaxSteps; ++s)
             {
                 float value = unit(random);
-                if ((s & 1) != 0) // every other step: any finite float at all
+                if ((s & 1) != 0) // every other step: any float the lane holds, down to the tiniest
                 {
                     do
                     {
                         const auto b = bits(random);
                         std::memcpy(&value, &b, sizeof value);
-                    } while (!std::isfinite(value));
+                    } while (!(value >= 0.0f && value <= morlane::laneMaximum(l)));
                 }
                 data.stepValues[p][l][s].store(value);
             }

@@ -119,28 +119,6 @@ void AudioTorturer::setSampleRate(double rate)
     sampleRate.store(rate);
 }
 
-void AudioTorturer::setLargestLevel(float level)
-{
-    heldLevel.store(level);
-    raise(announcedLevel, level);
-    // Also for a restart the audio thread has not taken up yet, which would otherwise
-    // drop what was announced before it.
-    raise(restartLevel, level);
-    unknownLevels.store(false);
-}
-
-void AudioTorturer::levelsUnknown()
-{
-    unknownReads.fetch_add(1);
-    unknownLevels.store(true);
-}
-
-void AudioTorturer::restartLoudnessEpoch()
-{
-    restartLevel.store(heldLevel.load());
-    epochRestart.store(true);
-}
-
 juce::String AudioTorturer::failure() const
 {
     return hasFailed.load() ? juce::String(failureText.data()) : juce::String();
@@ -304,26 +282,6 @@ bool AudioTorturer::processOneBlock()
     plugin.setPlayHead(transport.nextBlock(n, rate) ? &transport : nullptr);
     automate();
 
-    // The loudest level this block can show: the largest of the levels announced since
-    // the smoothing last started afresh (a restart keeps the level held when it was
-    // asked for, which plays until the next state arrives), including any announced
-    // while the block ran. A block that overlaps the reading of a state of unknown
-    // levels is not held to a bound.
-    const auto collect = [this]
-    {
-        const float level = announcedLevel.exchange(0.0f);
-        if (std::isfinite(level))
-            epochLevel = std::max(epochLevel, level);
-    };
-    if (epochRestart.exchange(false))
-    {
-        epochLevel = restartLevel.load();
-        epochStart = blockCount.load();
-    }
-    collect();
-    const bool unknownBefore = unknownLevels.load();
-    const auto readsBefore = unknownReads.load();
-
     morlane::test::SplitCounts split;
     {
         morlane::test::WatchedRegion region;
@@ -331,10 +289,6 @@ bool AudioTorturer::processOneBlock()
         split = region.splitCounts();
     }
     midi.clear();
-
-    collect();
-    const bool known = !unknownBefore && !unknownLevels.load() && unknownReads.load() == readsBefore;
-    const float level = known ? std::max(1.0f, epochLevel) : INFINITY;
 
     const auto block = blockCount.load();
     if (morlane::test::detectorIsActive())
@@ -362,11 +316,10 @@ bool AudioTorturer::processOneBlock()
         return false;
     }
 
-    // Without a known level bound (a state is being read) only finiteness is checked;
-    // a level so large that level times depth leaves the float range excuses an infinity.
-    const bool checkLoudness = known;
-    const bool checkFinite = !(epochLevel > 1.0e30f);
-    const float bound = 2.0f * level * (1.0f + 1.0e-5f);
+    // Twice the input at most, sample by sample, in every block: depth 200 % on a
+    // step at full level, whatever else the patterns, the parameters or a state
+    // being read at this moment hold (a rounding's worth above it is allowed).
+    const float bound = 2.0f * (1.0f + 1.0e-5f);
     float ratio = 0.0f;
     for (int c = 0; c < outputs; ++c)
     {
@@ -375,33 +328,26 @@ bool AudioTorturer::processOneBlock()
         for (int i = 0; i < n; ++i)
         {
             const float o = out[i];
-            if (checkFinite && !std::isfinite(o))
+            if (!std::isfinite(o))
             {
                 fail("block %lld (%d samples): output channel %d sample %d is %g from the finite input %g",
                      static_cast<long long>(block), n, c, i, static_cast<double>(o), static_cast<double>(in[i]));
                 return false;
             }
             const float magnitude = std::abs(in[i]);
-            if (checkLoudness && std::abs(o) > bound * magnitude + 1.0e-30f)
+            if (std::abs(o) > bound * magnitude + 1.0e-30f)
             {
                 fail("block %lld (%d samples, %d in, %d out): output channel %d sample %d is %g from the input %g, "
-                     "above %g times the input (largest level %g since the smoothing last started afresh "
-                     "%lld blocks ago)",
+                     "above twice the input",
                      static_cast<long long>(block), n, inputs, outputs, c, i, static_cast<double>(o),
-                     static_cast<double>(in[i]), static_cast<double>(2.0f * level), static_cast<double>(epochLevel),
-                     static_cast<long long>(block - epochStart));
+                     static_cast<double>(in[i]));
                 return false;
             }
             if (magnitude > 1.0e-20f)
                 ratio = std::max(ratio, std::abs(o) / magnitude);
         }
     }
-    if (checkLoudness)
-    {
-        if (level <= 1.0f)
-            raise(loudest, ratio);
-        raise(nearest, ratio / (2.0f * level));
-    }
+    raise(loudest, ratio);
 
     blockCount.fetch_add(1);
     sampleCount.fetch_add(n);

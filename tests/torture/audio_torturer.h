@@ -26,9 +26,10 @@ struct RealtimeTally
 // (and past) the size announced to prepareToPlay, a transport that jumps,
 // loops, stops and lies, parameter automation in every block and signals from
 // silence to full scale. Every block is checked: the output is finite, no
-// sample is louder than the envelope's largest level and the depth allow,
-// nothing is written outside the block, and nothing inside the plug-in's
-// block callback allocates or locks. The first failure stops the thread.
+// sample is louder than twice its input (the most the depth can give, whatever
+// the patterns hold or a state being read leaves), nothing is written outside
+// the block, and nothing inside the plug-in's block callback allocates or
+// locks. The first failure stops the thread.
 class AudioTorturer
 {
 public:
@@ -53,17 +54,6 @@ public:
     void setAnnouncedBlockSize(int samples);
     void setSampleRate(double rate);
 
-    // The largest level magnitude of the patterns the plug-in is about to hold (call
-    // before handing a state over) or holds (after reading one back). Every level
-    // announced counts for the blocks that run after the announcement.
-    void setLargestLevel(float level);
-    // A state whose levels are not known yet is handed over: blocks that overlap the
-    // time until the next setLargestLevel are not held to a bound.
-    void levelsUnknown();
-    // After a reset or a new prepareToPlay has returned: the plug-in's smoothing starts
-    // afresh, so louder levels of earlier states no longer count.
-    void restartLoudnessEpoch();
-
     bool failed() const { return hasFailed.load(); }
     juce::String failure() const;
 
@@ -74,10 +64,8 @@ public:
     RealtimeTally tally() const;
     std::int64_t transportScenes() const { return transport.sceneChanges(); }
     int largestBlock() const { return biggestBlock.load(); }
-    // The loudest output as a multiple of its input sample while every level held was
-    // within 0 to 1 (at most 2, the depth's gain), and the loudest as a share of the bound.
-    float loudestRatioAtUnitLevels() const { return loudest.load(); }
-    float closestToBound() const { return nearest.load(); }
+    // The loudest output as a multiple of its input sample (at most 2, the depth's gain).
+    float loudestRatio() const { return loudest.load(); }
 
 private:
     void run();
@@ -101,16 +89,6 @@ private:
     std::atomic<int> announced{512};
     std::atomic<double> sampleRate{48000.0};
 
-    // Written by the host side: the level held now, the largest announced since the
-    // audio thread last looked, whether a state of unknown levels is being read and how
-    // many such reads began; and a restart request with the level held at the time.
-    std::atomic<float> heldLevel{1.0f}, announcedLevel{1.0f}, restartLevel{1.0f};
-    std::atomic<bool> unknownLevels{false}, epochRestart{false};
-    std::atomic<std::int64_t> unknownReads{0};
-    // The audio thread's: the largest level since the smoothing last started afresh.
-    float epochLevel = 1.0f;
-    std::int64_t epochStart = 0;
-
     std::atomic<bool> hasFailed{false};
     std::array<char, 1024> failureText{};
 
@@ -118,6 +96,6 @@ private:
     std::atomic<std::int64_t> callbackAllocations{0}, callbackLocks{0}, wrapperAllocations{0}, wrapperLocks{0},
         hostAllocations{0}, hostLocks{0};
     std::atomic<int> biggestBlock{0};
-    std::atomic<float> loudest{0.0f}, nearest{0.0f};
+    std::atomic<float> loudest{0.0f};
 };
 } // namespace torture

@@ -133,8 +133,16 @@ bool samePatterns(const juce::XmlElement& a, const juce::XmlElement& b, juce::St
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> randomisedDocument(const juce::XmlElement& base, std::mt19937& random, float maxLevel)
+std::unique_ptr<juce::XmlElement> randomisedDocument(const juce::XmlElement& base, std::mt19937& random,
+                                                     bool levelsOutOfRange)
 {
+    const auto level = [&random, levelsOutOfRange]
+    {
+        static const double outside[] = {9999.0, -5.0, 1.5, -0.25, 1.0e30, -1.0e30, 3.0};
+        if (levelsOutOfRange && random() % 3 == 0)
+            return outside[random() % std::size(outside)];
+        return static_cast<double>(random() % 6 == 0 ? std::round(draw(random, 0.0f, 1.0f)) : draw(random, 0.0f, 1.0f));
+    };
     auto document = std::make_unique<juce::XmlElement>(base);
     if (auto* sequencer = document->getChildByName("Sequencer"))
         for (auto* pattern : sequencer->getChildWithTagNameIterator("Pattern"))
@@ -145,11 +153,9 @@ std::unique_ptr<juce::XmlElement> randomisedDocument(const juce::XmlElement& bas
                 const char* reference;
                 int highest;
             } lanes[] = {{"polarity", 1}, {"divisions", 3}, {"type", 5}};
-            if (auto* level = laneNamed(*pattern, "level"))
-                for (auto* step : level->getChildWithTagNameIterator("STEP"))
-                    step->setAttribute("value",
-                                       static_cast<double>(random() % 6 == 0 ? std::round(draw(random, 0.0f, 1.0f))
-                                                                             : draw(random, 0.0f, maxLevel)));
+            if (auto* levels = laneNamed(*pattern, "level"))
+                for (auto* step : levels->getChildWithTagNameIterator("STEP"))
+                    step->setAttribute("value", level());
             for (const auto& lane : lanes)
                 if (auto* element = laneNamed(*pattern, lane.reference))
                     for (auto* step : element->getChildWithTagNameIterator("STEP"))

@@ -27,10 +27,10 @@ float largestLevel(const juce::XmlElement& document);
 bool samePatterns(const juce::XmlElement& a, const juce::XmlElement& b, juce::String& difference);
 
 // A copy of the document with random pattern lengths, lanes and parameter
-// values. Levels lie within 0 to maxLevel; the other lanes mostly within their
-// ranges, with the fractions a mouse wheel leaves.
+// values within their ranges, with the fractions a mouse wheel leaves; with
+// `levelsOutOfRange`, some levels lie far outside 0 to 1 (9999, -5, 1e30...).
 std::unique_ptr<juce::XmlElement> randomisedDocument(const juce::XmlElement& base, std::mt19937& random,
-                                                     float maxLevel);
+                                                     bool levelsOutOfRange);
 
 // A damaged component chunk made from a valid one: cut short, bytes changed,
 // header fields broken, the text replaced, or a document with absurd values.

@@ -122,16 +122,12 @@ bool TortureRun::load()
 
     for (const auto& file : options.factoryPresets.findChildFiles(juce::File::findFiles, false, "*.ml"))
         if (auto document = juce::parseXML(file))
-        {
-            presetLevel = std::max(presetLevel, largestLevel(*document));
             presets.push_back(std::move(document));
-        }
 
     audio = std::make_unique<AudioTorturer>(*plugin, options.seed);
     audio->setLayout(2, 2);
     audio->setSampleRate(48000.0);
     audio->setAnnouncedBlockSize(512);
-    audio->setLargestLevel(presetLevel);
     if (!audio->findCallbackLock(error))
         return failWith(error);
     audio->start();
@@ -207,7 +203,6 @@ void TortureRun::reconfigure()
         audio->setLayout(now.getMainInputChannels(), now.getMainOutputChannels());
         audio->setSampleRate(rate);
         audio->setAnnouncedBlockSize(block);
-        audio->restartLoudnessEpoch();
         ++counts.layouts;
         ++counts.prepares;
         note(juce::String("layout ") + layout.name + ", " + juce::String(rate) + " Hz, " + juce::String(block));
@@ -223,7 +218,7 @@ void TortureRun::prepareWhilePlaying()
     const double rate = sampleRates[random() % std::size(sampleRates)];
     const int block = blockSizes[random() % std::size(blockSizes)];
     // The framework's host skips the call when the plug-in is already prepared for
-    // this rate and size; then the plug-in's smoothing goes on as it was.
+    // this rate and size.
     const bool changes = onMessageThread(
         [&]
         {
@@ -233,8 +228,6 @@ void TortureRun::prepareWhilePlaying()
         });
     audio->setSampleRate(rate);
     audio->setAnnouncedBlockSize(block);
-    if (changes)
-        audio->restartLoudnessEpoch();
     note("prepareToPlay " + juce::String(rate) + " Hz, " + juce::String(block) + (changes ? "" : " (no change)"));
     ++counts.prepares;
     ++counts.preparesWhilePlaying;
@@ -244,7 +237,6 @@ void TortureRun::resetWhilePlaying()
 {
     action = "reset while audio runs";
     plugin->reset();
-    audio->restartLoudnessEpoch();
     note("reset");
     ++counts.resets;
 }
@@ -256,11 +248,14 @@ bool TortureRun::readBack(const juce::XmlElement* expected, const char* what)
     auto document = documentFromHostState(state);
     if (document == nullptr)
         return failWith(juce::String("after restoring ") + what + " the plug-in's state holds no document");
-    // The window's preset buttons may load any factory preset at any time.
-    audio->setLargestLevel(std::max(largestLevel(*document), options.editor ? presetLevel : 0.0f));
+    const float held = largestLevel(*document);
     note(juce::String("restored ") + what +
          (expected != nullptr ? ", largest level sent " + juce::String(largestLevel(*expected)) : juce::String()) +
-         ", largest level held " + juce::String(largestLevel(*document)));
+         ", largest level held " + juce::String(held));
+    // Whatever a state holds, the plug-in keeps levels where the window can set them.
+    if (!(held <= 1.0f))
+        return failWith(juce::String("after restoring ") + what + " the plug-in holds a level of " +
+                        juce::String(held) + ", above the window's 1");
 
     // Pointer events still on their way may edit a step after the restore.
     if (expected != nullptr && now() - lastPoke > 1.0)
@@ -293,38 +288,36 @@ void TortureRun::restoreState()
             if (kind < 2 && !saved.empty())
             {
                 const auto& state = saved[random() % saved.size()];
-                audio->setLargestLevel(largestLevel(*state.document));
                 plugin->setStateInformation(state.hostState.getData(), static_cast<int>(state.hostState.getSize()));
                 ++counts.restoredSaved;
                 return readBack(state.document.get(), "a saved state");
             }
             if (kind < 5)
             {
-                // Out-of-range levels only in the second half, so that the first half holds
-                // the plug-in to at most twice the input.
-                const float maxLevel = elapsed > options.seconds / 2 && random() % 3 == 0 ? 3.0f : 1.0f;
-                auto document = randomisedDocument(*baseDocument, random, maxLevel);
-                audio->setLargestLevel(largestLevel(*document));
+                // Now and then levels far outside the window's range, as a hand-edited or
+                // downloaded file may hold: they are not kept as sent, so the patterns are
+                // not compared, but the plug-in must hold them within range and play them
+                // no louder than twice the input.
+                const bool crafted = random() % 4 == 0;
+                auto document = randomisedDocument(*baseDocument, random, crafted);
                 const auto state = hostStateFromDocument(*document);
                 plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
                 ++counts.restoredRandom;
-                return readBack(document.get(), "a random state");
+                return readBack(crafted ? nullptr : document.get(),
+                                crafted ? "a state with levels out of range" : "a random state");
             }
             if (kind < 7 && !presets.empty())
             {
                 const auto& preset = presets[random() % presets.size()];
-                audio->setLargestLevel(largestLevel(*preset));
                 const auto state = hostStateFromDocument(*preset);
                 plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
                 ++counts.restoredPresets;
                 return readBack(preset.get(), "a factory preset");
             }
             const char* damage = "";
-            const auto source = hostStateFromDocument(*randomisedDocument(*baseDocument, random, 1.0f));
+            const auto source = hostStateFromDocument(*randomisedDocument(*baseDocument, random, false));
             const auto chunk = damagedChunk(chunkFromHostState(source), random, damage);
             const auto state = hostStateFromChunk(chunk);
-            // What a damaged state leaves is known only once it is read back.
-            audio->levelsUnknown();
             plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
             ++counts.restoredDamaged;
             return readBack(nullptr, damage);
@@ -515,9 +508,7 @@ void TortureRun::printSummary(double seconds) const
     if (options.editor)
         std::printf("  editor opened %lld times, used %lld times\n", static_cast<long long>(counts.editorOpens),
                     static_cast<long long>(counts.pokes));
-    std::printf("  loudest output %.4f times its input while every level was within 0 to 1; %.4f of the bound at "
-                "most\n",
-                static_cast<double>(audio->loudestRatioAtUnitLevels()), static_cast<double>(audio->closestToBound()));
+    std::printf("  loudest output %.4f times its input (twice at most)\n", static_cast<double>(audio->loudestRatio()));
     if (!morlane::test::detectorIsActive())
     {
         std::printf("  allocations and locks not counted in this build (sanitizer)\n");

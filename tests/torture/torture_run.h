@@ -73,7 +73,6 @@ private:
     std::vector<SavedState> saved;
     std::vector<std::unique_ptr<juce::XmlElement>> presets;
     std::unique_ptr<juce::XmlElement> baseDocument;
-    float presetLevel = 1.0f;
     double lastPoke = -1.0e9;
     double elapsed = 0.0;
 
