@@ -4,8 +4,9 @@ set(PULSANE_JUCE_DEFINITIONS
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=1
     JUCE_INCLUDE_FLAC_CODE=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_OGGVORBIS=1
+    JUCE_INCLUDE_OGGVORBIS_CODE=0
+    JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     JUCE_JACK=0
@@ -26,6 +27,12 @@ pkg_check_modules(PULSANE_SYSTEM_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libj
 # carries no copy of the codec, so JUCE_INCLUDE_FLAC_CODE=0 makes it use the
 # system's headers and library.
 pkg_check_modules(PULSANE_SYSTEM_FLAC REQUIRED IMPORTED_TARGET flac)
+# Ogg Vorbis reading (the render tool's input) through Debian's libvorbis for
+# the same reason: JUCE_INCLUDE_OGGVORBIS_CODE=0 takes the system's codec. The
+# framework's own MP3 decoder needs no library. Both live in the audio formats
+# module, which only the Standalone and the tools link: the VST3 and LV2
+# modules contain neither (nothing in them refers to a file format).
+pkg_check_modules(PULSANE_SYSTEM_VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
 
 # Compiles the given JUCE modules into a static library once and exports their
 # include paths and definitions (not their sources) to whoever links it.
@@ -33,7 +40,8 @@ function(pulsane_add_juce_static_library target)
   cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
   target_link_libraries(${target}
     PRIVATE ${ARG_MODULES}
-    PUBLIC juce::juce_recommended_config_flags PkgConfig::PULSANE_SYSTEM_IMAGE_LIBS PkgConfig::PULSANE_SYSTEM_FLAC)
+    PUBLIC juce::juce_recommended_config_flags PkgConfig::PULSANE_SYSTEM_IMAGE_LIBS PkgConfig::PULSANE_SYSTEM_FLAC
+           PkgConfig::PULSANE_SYSTEM_VORBIS)
   target_compile_definitions(${target}
     PUBLIC ${PULSANE_JUCE_DEFINITIONS} ${ARG_DEFINITIONS}
     INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)

@@ -13,8 +13,8 @@ packages=(
   libasound2-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libogg-dev libvorbis-dev
   # the typeface embedded in the window
   fonts-inter
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # tests and benchmarks (lame encodes the MP3 input of the render tool's tests)
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind lame
   # real-window tests and screenshots
   xvfb xauth x11-utils xdotool imagemagick
   # LV2 hosting tools used by the format tests
