@@ -34,8 +34,10 @@ else
   through="the default settings (no factory presets installed)"
 fi
 echo "== Rendering the built-in test signal (8 s, 120 BPM) through $through"
-"$render" --make-test-signal -o "$demo/test-signal.wav" --quiet
-args=("$demo/test-signal.wav" -o "$demo/test-signal-pulsane.wav" --plot "$demo/test-signal-pulsane.png" --bpm 120)
+# --force: the demo's own files from an earlier run are replaced.
+"$render" --make-test-signal -o "$demo/test-signal.wav" --quiet --force
+args=("$demo/test-signal.wav" -o "$demo/test-signal-pulsane.wav" --plot "$demo/test-signal-pulsane.png" --bpm 120
+      --force)
 [ -n "$preset" ] && args+=(--preset "$preset")
 echo "Input:  $demo/test-signal.wav"
 "$render" "${args[@]}"

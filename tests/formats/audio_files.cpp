@@ -1,5 +1,7 @@
 #include "audio_files.h"
 
+#include "child_process.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +24,17 @@ juce::AudioBuffer<float> makeSignal(int channels, int length, double sampleRate,
 
 bool writeAudio(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits)
 {
+    if (file.hasFileExtension(".mp3"))
+    {
+        const auto wav = file.withFileExtension(".mp3-source.wav");
+        if (!writeAudio(wav, buffer, sampleRate, 16))
+            return false;
+        file.deleteFile();
+        const auto lame = runProcess({"/usr/bin/lame", "--quiet", "-b", "192", wav.getFullPathName().toStdString(),
+                                      file.getFullPathName().toStdString()});
+        wav.deleteFile();
+        return lame.exitCode == 0 && file.existsAsFile();
+    }
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (stream->failedToOpen())
@@ -37,6 +50,28 @@ bool writeAudio(const juce::File& file, const juce::AudioBuffer<float>& buffer, 
         return false;
     stream.release();
     return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+}
+
+bool writeWavWithEncoding(const juce::File& file, int formatTag, int bitsPerSample, int channels, int frames)
+{
+    const int blockAlign = channels * bitsPerSample / 8;
+    juce::MemoryOutputStream out;
+    const auto dataSize = static_cast<int>(frames * blockAlign);
+    out.write("RIFF", 4);
+    out.writeInt(4 + 8 + 18 + 8 + dataSize);
+    out.write("WAVEfmt ", 8);
+    out.writeInt(18);
+    out.writeShort(static_cast<short>(formatTag));
+    out.writeShort(static_cast<short>(channels));
+    out.writeInt(48000);
+    out.writeInt(48000 * blockAlign);
+    out.writeShort(static_cast<short>(blockAlign));
+    out.writeShort(static_cast<short>(bitsPerSample));
+    out.writeShort(0);
+    out.write("data", 4);
+    out.writeInt(dataSize);
+    out.writeRepeatedByte(formatTag == 7 ? 0xff : formatTag == 6 ? 0xd5 : 0, static_cast<size_t>(dataSize));
+    return file.replaceWithData(out.getData(), out.getDataSize());
 }
 
 std::optional<LoadedAudio> readAudio(const juce::File& file)

@@ -10,8 +10,14 @@ namespace formats
 // slow swell so that every sample differs.
 juce::AudioBuffer<float> makeSignal(int channels, int length, double sampleRate, int seed);
 
-// Writes WAV, AIFF or FLAC, chosen by the file's extension.
+// Writes WAV, AIFF, FLAC or Ogg Vorbis, chosen by the file's extension; MP3
+// through the lame encoder (from a 16-bit WAV, `bits` then unused).
 bool writeAudio(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits = 32);
+
+// A WAV file of `frames` silent frames that declares the given format tag and
+// sample size, as other programs write encodings the framework does not read
+// (format 3 with 64 bits, 6 A-law, 7 µ-law).
+bool writeWavWithEncoding(const juce::File& file, int formatTag, int bitsPerSample, int channels, int frames);
 
 struct LoadedAudio
 {

@@ -50,4 +50,22 @@ ProcessResult runProcess(const std::vector<std::string>& arguments,
     result.err = slurp(errFile.getFile());
     return result;
 }
+
+int startProcess(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return static_cast<int>(pid);
+}
 } // namespace formats

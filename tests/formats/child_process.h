@@ -19,4 +19,8 @@ struct ProcessResult
 // error captured separately, optional extra environment variables.
 ProcessResult runProcess(const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment = {});
+
+// Starts a program with arguments (no shell) and its output discarded; returns
+// its process id without waiting (the caller waits for it with waitpid).
+int startProcess(const std::vector<std::string>& arguments);
 } // namespace formats

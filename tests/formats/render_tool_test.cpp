@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -67,13 +69,17 @@ protected:
 
 TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
 {
-    // Fixtures: a six-channel file, a text file posing as audio, damaged and
-    // foreign presets, a damaged state chunk, a folder, an existing output, a
-    // link to the input.
+    // Fixtures: a six-channel file, a text file posing as audio, WAV files in
+    // encodings the tool cannot read, damaged and foreign presets, a damaged
+    // state chunk, a folder, an existing output and plot, a link to the input.
     juce::AudioBuffer<float> six(6, 480);
     six.clear();
     ASSERT_TRUE(formats::writeAudio(file("six.wav"), six, 48000.0, 16));
     ASSERT_TRUE(file("text.wav").replaceWithText("not audio at all\n"));
+    ASSERT_TRUE(formats::writeWavWithEncoding(file("double.wav"), 3, 64, 2, 480));
+    ASSERT_TRUE(formats::writeWavWithEncoding(file("mulaw.wav"), 7, 8, 1, 480));
+    ASSERT_TRUE(formats::writeWavWithEncoding(file("alaw.wav"), 6, 8, 2, 480));
+    ASSERT_TRUE(file("existing.png").replaceWithText("an earlier plot"));
     ASSERT_TRUE(file("damaged.ml").replaceWithText("<?xml version=\"1.0\"?>\n<Morlane product=\"Pulsane v3\"><Param"));
     ASSERT_TRUE(file("other.ml").replaceWithText("<?xml version=\"1.0\"?>\n<Morlane product=\"Other\"/>\n"));
     ASSERT_TRUE(file("damaged.state").replaceWithText("VC2?garbage"));
@@ -88,12 +94,32 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
         int exitCode;
         const char* message;
     };
-    const std::string in = path("in.wav"), out = path("existing.wav");
+    const std::string in = path("in.wav"), out = path("out.wav"), existing = path("existing.wav");
     std::vector<Case> cases = {
         {"missing input", {path("nothing.wav"), "-o", out}, 1, "no such file"},
         {"input is a folder", {path("folder"), "-o", out}, 1, "is a folder"},
         {"not audio", {path("text.wav"), "-o", out}, 1, "not an audio file"},
+        {"64-bit float WAV", {path("double.wav"), "-o", out}, 1, "unsupported WAV encoding: 64-bit float"},
+        {"mu-law WAV", {path("mulaw.wav"), "-o", out}, 1, "unsupported WAV encoding: \xc2\xb5-law"},
+        {"A-law WAV", {path("alaw.wav"), "-o", out}, 1, "unsupported WAV encoding: A-law"},
         {"six channels", {path("six.wav"), "-o", out}, 1, "6 channels; only mono and stereo"},
+        {"existing output", {in, "-o", existing}, 1, "existing.wav' exists; add --force to replace it"},
+        {"existing plot", {in, "-o", out, "--plot", path("existing.png")}, 1, "exists; add --force"},
+        {"test signal onto an existing file", {"--make-test-signal", "-o", existing}, 1, "exists; add --force"},
+        {"output names a folder", {in, "-o", path("folder") + "/"}, 2, "names a folder, not a file"},
+        {"output is a folder", {in, "-o", path("folder")}, 1, "is a folder, not a file"},
+        {"preset is a folder", {in, "-o", out, "--preset", path("folder")}, 1, "is a folder, not a preset file"},
+        {"state is a folder", {in, "-o", out, "--state", path("folder")}, 1, "is a folder, not a state file"},
+        {"test signal with a preset",
+         {"--make-test-signal", "-o", out, "--preset", path("damaged.ml")},
+         2,
+         "--make-test-signal does not use --preset"},
+        {"test signal with a plot",
+         {"--make-test-signal", "-o", out, "--plot", path("p.png")},
+         2,
+         "does not use --plot"},
+        {"bits 20", {in, "-o", out, "--bits", "20"}, 2, "--bits '20' must be 16, 24 or 32"},
+        {"force with a value", {in, "-o", out, "--force=yes"}, 2, "--force takes no value"},
         {"rate 1/0", {in, "-o", out, "--rate", "1/0"}, 2, "denominator must be 1 to 32"},
         {"rate 0/4", {in, "-o", out, "--rate", "0/4"}, 2, "numerator must be 1 to 16"},
         {"rate 17/16", {in, "-o", out, "--rate", "17/16"}, 2, "numerator must be 1 to 16"},
@@ -148,6 +174,27 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
     }
 }
 
+// The header of a float WAV as readers of non-PCM WAV files expect it: a
+// format chunk of 18 bytes (IEEE float, an extension of size 0) and a "fact"
+// chunk with the number of frames, before the data.
+void expectFloatWavHeader(const juce::File& wav, int frames)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(wav.loadFileAsData(bytes));
+    const std::string data(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    const auto word = [&data](size_t at) { return juce::ByteOrder::littleEndianInt(data.data() + at); };
+    const auto fmt = data.find("fmt ");
+    ASSERT_NE(fmt, std::string::npos);
+    EXPECT_EQ(word(fmt + 4), 18u);
+    EXPECT_EQ(juce::ByteOrder::littleEndianShort(data.data() + fmt + 8), 3); // IEEE float
+    EXPECT_EQ(juce::ByteOrder::littleEndianShort(data.data() + fmt + 8 + 16), 0);
+    const auto fact = data.find("fact");
+    ASSERT_EQ(fact, fmt + 8 + 18);
+    EXPECT_EQ(word(fact + 4), 4u);
+    EXPECT_EQ(word(fact + 8), static_cast<juce::uint32>(frames));
+    EXPECT_EQ(data.substr(fact + 12, 4), "data");
+}
+
 struct ParityCase
 {
     const char* name;
@@ -200,6 +247,21 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
            {kParameter_EnvelopeShape, 80.0f}},
           97.5,
           -2.0},
+         ParityCase::State::chunk},
+        {"mono Ogg Vorbis",
+         1,
+         44100.0,
+         "source.ogg",
+         32,
+         {"--depth", "180"},
+         {{{kParameter_EnvelopeDepth, 180.0f}}, 120.0, 0.0}},
+        {"stereo MP3, state chunk",
+         2,
+         48000.0,
+         "source.mp3",
+         16,
+         {"--pattern", "3"},
+         {{{kParameter_PatternNumber, 3.0f}}, 120.0, 0.0},
          ParityCase::State::chunk},
         {"stereo FLAC, preset file, options over it",
          2,
@@ -263,12 +325,14 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
         const auto expected = formats::runInProcess(reference, input->buffer, c.sampleRate, c.host);
         EXPECT_EQ(formats::firstDifference(rendered->buffer, expected), -1);
         EXPECT_NE(formats::firstDifference(expected, input->buffer), -1) << "these settings must change the sound";
+        expectFloatWavHeader(result, input->buffer.getNumSamples());
+        result.deleteFile();
     }
 }
 
 TEST_F(RenderToolTest, ProgressBarOnlyOnATerminal)
 {
-    const std::vector<std::string> job = {path("in.wav"), "-o", path("out.wav"), "--plot", path("out.png")};
+    const std::vector<std::string> job = {path("in.wav"), "-o", path("out.wav"), "--plot", path("out.png"), "--force"};
 
     // Standard error is a file here: no bar, nothing on it at all.
     const auto quietRun = render(job);
@@ -299,5 +363,156 @@ TEST_F(RenderToolTest, ProgressBarOnlyOnATerminal)
     const auto plot = juce::ImageFileFormat::loadFrom(file("out.png"));
     EXPECT_EQ(plot.getWidth(), 1600);
     EXPECT_GT(plot.getHeight(), 800);
+}
+
+// The temporary files of the tool in a folder: hidden, named for the file they become.
+juce::StringArray leftoversIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, false, ".*.pulsane-render-*.part", juce::File::findFiles))
+        names.add(entry.getFile().getFileName());
+    return names;
+}
+
+TEST_F(RenderToolTest, ReplacesAFileOnlyWhenForcedAndCleansUpAfterAKilledRun)
+{
+    ASSERT_TRUE(file("out.wav").replaceWithText("an earlier render"));
+    ASSERT_TRUE(file("out.png").replaceWithText("an earlier plot"));
+    for (const char* force : {"--force", "-f"})
+    {
+        const auto run = render({path("in.wav"), "-o", path("out.wav"), "--plot", path("out.png"), force, "-q"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(formats::readAudio(file("out.wav")).has_value());
+        EXPECT_TRUE(juce::ImageFileFormat::loadFrom(file("out.png")).isValid());
+    }
+
+    // A render killed while it writes leaves its temporary file, named for
+    // the output; the next run into the folder removes it, but not the
+    // temporary file of a run still going (this process stands in for one)
+    // nor anything else hidden there.
+    juce::AudioBuffer<float> longInput(1, 48000 * 240);
+    longInput.clear();
+    ASSERT_TRUE(formats::writeAudio(file("long.wav"), longInput, 48000.0, 16));
+    const int pid = formats::startProcess({kTool, path("long.wav"), "-o", path("long-out.wav")});
+    ASSERT_GT(pid, 0);
+    const auto started = juce::Time::getMillisecondCounter();
+    while (leftoversIn(folder).isEmpty() && juce::Time::getMillisecondCounter() - started < 20000)
+        juce::Thread::sleep(1);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto left = leftoversIn(folder);
+    ASSERT_EQ(left, juce::StringArray(".long-out.wav.pulsane-render-" + juce::String(pid) + ".part"));
+    EXPECT_FALSE(file("long-out.wav").exists());
+
+    const auto running = ".other.wav.pulsane-render-" + juce::String(getpid()) + ".part";
+    ASSERT_TRUE(file(running).replaceWithText("still being written"));
+    ASSERT_TRUE(file(".notes.part").replaceWithText("not the tool's"));
+    const auto next = render({path("in.wav"), "-o", path("next.wav"), "-q"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(leftoversIn(folder), juce::StringArray(running));
+    EXPECT_TRUE(file(".notes.part").existsAsFile());
+}
+
+TEST_F(RenderToolTest, IntegerOutputIsRoundedAndSixteenBitsAreDithered)
+{
+    // Half of the input silent, half the test tone: the 16-bit file holds the
+    // float render within one and a half steps, with noise in the silence; the
+    // 24-bit file within half a step, silent where the input is.
+    auto signal = formats::makeSignal(2, 9600, 48000.0, 3);
+    for (int c = 0; c < 2; ++c)
+        signal.clear(c, 0, 4800);
+    ASSERT_TRUE(formats::writeAudio(file("half.wav"), signal, 48000.0, 32));
+    ASSERT_EQ(render({path("half.wav"), "-o", path("float.wav"), "-q"}).exitCode, 0);
+    const auto reference = formats::readAudio(file("float.wav"));
+    ASSERT_TRUE(reference.has_value());
+
+    for (const int bits : {16, 24})
+    {
+        SCOPED_TRACE(bits);
+        const auto name = "int" + juce::String(bits) + ".wav";
+        const auto run = render({path("half.wav"), "-o", path(name), "--bits", std::to_string(bits), "-q"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto rendered = formats::readAudio(file(name));
+        ASSERT_TRUE(rendered.has_value());
+        EXPECT_EQ(rendered->bitsPerSample, static_cast<unsigned int>(bits));
+        EXPECT_FALSE(rendered->usesFloatingPointData);
+
+        const double step = std::ldexp(1.0, 1 - bits);
+        double largestError = 0.0, sumOfErrors = 0.0;
+        int noisyInSilence = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 9600; ++i)
+            {
+                const double error = static_cast<double>(rendered->buffer.getSample(c, i)) -
+                                     static_cast<double>(reference->buffer.getSample(c, i));
+                largestError = std::max(largestError, std::abs(error));
+                sumOfErrors += error;
+                if (i < 4800 && rendered->buffer.getSample(c, i) != 0.0f)
+                    ++noisyInSilence;
+            }
+        EXPECT_LE(largestError, (bits == 16 ? 1.5 : 0.5) * step * 1.0001);
+        EXPECT_LT(std::abs(sumOfErrors / 19200.0), 0.05 * step) << "the rounding has no bias";
+        if (bits == 16)
+            EXPECT_GT(noisyInSilence, 9600 / 5) << "dither (a quarter of the samples, for one step either way)";
+        else
+            EXPECT_EQ(noisyInSilence, 0);
+    }
+}
+
+// Levels far outside the window's range, as a hand-edited or downloaded file
+// may hold, played at depth 200 % from a preset and from a state: no output
+// sample is louder than twice its input.
+TEST_F(RenderToolTest, CraftedLevelsNeverPlayLouderThanTwiceTheInput)
+{
+    const char* levels[] = {"9999", "-5", "1e30", "-1e30", "1.5", "1"};
+    juce::String lanes[4];
+    for (int s = 0; s < 32; ++s)
+    {
+        lanes[0] << "<STEP id=\"" << s << "\" value=\"" << levels[s % 6] << "\"/>";
+        lanes[1] << "<STEP id=\"" << s << "\" value=\"" << (s % 2 == 0 ? "9999" : "-3") << "\"/>";
+        lanes[2] << "<STEP id=\"" << s << "\" value=\"" << (s % 3 == 0 ? "1e30" : "-1e30") << "\"/>";
+        lanes[3] << "<STEP id=\"" << s << "\" value=\"" << (s % 4 == 0 ? "1e30" : "99") << "\"/>";
+    }
+    const juce::String sequencer = "<Sequencer><Pattern length=\"32\"><LANE>" + lanes[0] + "</LANE><LANE>" + lanes[1] +
+                                   "</LANE><LANE>" + lanes[2] + "</LANE><LANE>" + lanes[3] +
+                                   "</LANE></Pattern></Sequencer>";
+    const juce::String parameters = "<Parameters><PARAM id=\"EnvelopeDepth\" value=\"200\"/>"
+                                    "<PARAM id=\"SequencerRateDenom\" value=\"32\"/></Parameters>";
+    ASSERT_TRUE(
+        file("Crafted.ml").replaceWithText("<Morlane product=\"Pulsane v3\">" + parameters + sequencer + "</Morlane>"));
+    const auto document = ("<Morlane>" + parameters + sequencer + "</Morlane>").toStdString();
+    juce::MemoryOutputStream chunk;
+    chunk.write("VC2!", 4);
+    chunk.writeInt(static_cast<int>(document.size()));
+    chunk.write(document.data(), document.size());
+    chunk.writeByte(0);
+    ASSERT_TRUE(file("crafted.state").replaceWithData(chunk.getData(), chunk.getDataSize()));
+
+    const auto dry = formats::readAudio(input());
+    ASSERT_TRUE(dry.has_value());
+    for (const auto& source : {std::vector<std::string>{"--preset", path("Crafted.ml")},
+                               std::vector<std::string>{"--state", path("crafted.state")}})
+    {
+        SCOPED_TRACE(source[0]);
+        std::vector<std::string> arguments = {path("in.wav"), "-o", path("crafted.wav"), "-f", "-q"};
+        arguments.insert(arguments.end(), source.begin(), source.end());
+        const auto run = render(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto rendered = formats::readAudio(file("crafted.wav"));
+        ASSERT_TRUE(rendered.has_value());
+        float loudest = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < rendered->buffer.getNumSamples(); ++i)
+            {
+                const float in = std::abs(dry->buffer.getSample(c, i));
+                const float out = std::abs(rendered->buffer.getSample(c, i));
+                ASSERT_LE(out, 2.0f * in * (1.0f + 1.0e-6f)) << "channel " << c << " sample " << i;
+                if (in > 1.0e-3f)
+                    loudest = std::max(loudest, out / in);
+            }
+        EXPECT_GT(loudest, 1.99f) << "the steps at level 1 play at twice the input";
+    }
 }
 } // namespace

@@ -88,7 +88,11 @@ int main(int argc, char** argv)
                   << SignalLevels::decibelText(in.rms()) << "\n";
         std::cout << "Output level: peak " << SignalLevels::decibelText(out.peak) << ", RMS "
                   << SignalLevels::decibelText(out.rms()) << "\n";
-        if (out.peak > 1.0)
+        if (render.getClippedSamples() > 0)
+            std::cout << "Note: " << render.getClippedSamples() << " samples lay beyond full scale and are clipped in "
+                      << "the " << options.bits << "-bit output; lower --depth (or the level), or keep the default "
+                      << "32-bit float output.\n";
+        else if (out.peak > 1.0)
             std::cout << "Note: the output peaks above full scale; the float WAV keeps every sample, but lower "
                          "--depth (or the level) before converting it to a fixed-point format.\n";
     }

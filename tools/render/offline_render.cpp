@@ -8,10 +8,10 @@
 #include "state/preset_manager.h"
 #include "test_signal.h"
 #include "ui/incompatible_preset_alert.h"
+#include "wav_encoding.h"
+#include "wav_output.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 namespace morlane
@@ -23,11 +23,6 @@ constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
 juce::String quoted(const juce::File& file)
 {
     return "'" + file.getFullPathName() + "'";
-}
-
-juce::String osError()
-{
-    return juce::String(std::strerror(errno));
 }
 
 bool sameFile(const juce::File& a, const juce::File& b)
@@ -72,6 +67,8 @@ juce::String SignalLevels::decibelText(double gain)
 
 juce::Result checkPreset(const juce::File& preset)
 {
+    if (preset.isDirectory())
+        return juce::Result::fail("preset " + quoted(preset) + " is a folder, not a preset file");
     if (!preset.existsAsFile())
         return juce::Result::fail("cannot read preset " + quoted(preset) + ": no such file");
     if (preset.getSize() > PresetManager::kMaxPresetFileSize)
@@ -91,6 +88,8 @@ juce::Result checkPreset(const juce::File& preset)
 
 juce::Result checkStateChunk(const juce::File& file, juce::MemoryBlock& chunk)
 {
+    if (file.isDirectory())
+        return juce::Result::fail("state file " + quoted(file) + " is a folder, not a state file");
     if (!file.existsAsFile())
         return juce::Result::fail("cannot read state file " + quoted(file) + ": no such file");
     if (!file.loadFileAsData(chunk))
@@ -121,22 +120,29 @@ OfflineRender::OfflineRender(const RenderOptions& renderOptions) : options(rende
 
 OfflineRender::~OfflineRender() = default;
 
-juce::Result OfflineRender::checkOutputFile(const juce::File& file, const juce::String& what,
-                                            const juce::String& extension) const
+namespace
 {
+// An output the tool may write: a file name (not a folder) with the right
+// extension, not the input, in a writable folder, and new unless forced.
+juce::Result checkOutputFile(const juce::File& file, const juce::String& what, const juce::String& extension,
+                             const juce::File& input, bool force)
+{
+    if (file.isDirectory())
+        return juce::Result::fail(what + " " + quoted(file) + " is a folder, not a file");
     if (!file.hasFileExtension(extension))
         return juce::Result::fail(what + " " + quoted(file) + " must end in " + extension);
-    if (sameFile(file, options.input))
+    if (input != juce::File() && sameFile(file, input))
         return juce::Result::fail(what + " " + quoted(file) + " names the input file; choose another name");
-    if (file.isDirectory())
-        return juce::Result::fail(what + " " + quoted(file) + " is a folder");
     const juce::File folder = file.getParentDirectory();
     if (!folder.isDirectory())
         return juce::Result::fail(what + " folder " + quoted(folder) + " does not exist");
     if (!folder.hasWriteAccess())
         return juce::Result::fail(what + " folder " + quoted(folder) + " is not writable");
+    if (!force && (file.exists() || file.isSymbolicLink()))
+        return juce::Result::fail(what + " " + quoted(file) + " exists; add --force to replace it");
     return juce::Result::ok();
 }
+} // namespace
 
 juce::Result OfflineRender::open()
 {
@@ -152,11 +158,11 @@ juce::Result OfflineRender::open()
                                       probe.getStatus().getErrorMessage());
     }
 
-    if (auto result = checkOutputFile(options.output, "output", ".wav"); result.failed())
+    if (auto result = checkOutputFile(options.output, "output", ".wav", input, options.force); result.failed())
         return result;
     if (options.plot != juce::File())
     {
-        if (auto result = checkOutputFile(options.plot, "plot", ".png"); result.failed())
+        if (auto result = checkOutputFile(options.plot, "plot", ".png", input, options.force); result.failed())
             return result;
         if (sameFile(options.plot, options.output))
             return juce::Result::fail("plot " + quoted(options.plot) + " names the output file; choose another name");
@@ -164,8 +170,14 @@ juce::Result OfflineRender::open()
 
     reader.reset(formats.createReaderFor(input));
     if (reader == nullptr)
+    {
+        // A WAV file says how its samples are stored; name what cannot be read.
+        if (const auto encoding = WavEncoding::read(input); encoding.has_value() && !encoding->isReadable())
+            return juce::Result::fail("input " + quoted(input) + ": unsupported WAV encoding: " + encoding->describe() +
+                                      " (WAV input may be 8-, 16-, 24- or 32-bit integer PCM or 32-bit float)");
         return juce::Result::fail("input " + quoted(input) + " is not an audio file this tool reads (" +
                                   formats.getWildcardForAllFormats() + ")");
+    }
     numChannels = static_cast<int>(reader->numChannels);
     sampleRate = reader->sampleRate;
     length = reader->lengthInSamples;
@@ -270,19 +282,14 @@ juce::String OfflineRender::settingsText() const
 juce::Result OfflineRender::run(const std::function<void(double)>& progress, const std::atomic<bool>& cancel)
 {
     jassert(processor != nullptr);
-    juce::TemporaryFile outputTemp(options.output, juce::TemporaryFile::useHiddenFile);
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    {
-        auto stream = std::make_unique<juce::FileOutputStream>(outputTemp.getFile());
-        if (stream->failedToOpen())
-            return juce::Result::fail("cannot write output " + quoted(options.output) + ": " +
-                                      stream->getStatus().getErrorMessage());
-        juce::WavAudioFormat wav;
-        writer.reset(wav.createWriterFor(stream.get(), sampleRate, static_cast<unsigned int>(numChannels), 32, {}, 0));
-        if (writer == nullptr)
-            return juce::Result::fail("cannot write a WAV file at " + juce::String(sampleRate) + " Hz");
-        stream.release();
-    }
+    // What an earlier run that was killed left in the folders written to.
+    OutputFile::removeLeftovers(options.output.getParentDirectory());
+    if (options.plot != juce::File())
+        OutputFile::removeLeftovers(options.plot.getParentDirectory());
+
+    WavOutput output(options.output, options.force, sampleRate, numChannels, options.bits);
+    if (auto result = output.open(); result.failed())
+        return result;
 
     // The applied gain is the processor's answer to a constant 1.0: a second
     // instance with the same settings and transport renders it for the plot.
@@ -338,8 +345,8 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
         if (columns != nullptr)
             columns->add(done, count, dry, block, gain.getReadPointer(0));
 
-        if (!writer->writeFromAudioSampleBuffer(block, 0, count))
-            return juce::Result::fail("cannot write output " + quoted(options.output) + ": " + osError());
+        if (auto result = output.write(block, count); result.failed())
+            return result;
 
         done += count;
         if (progress)
@@ -351,22 +358,20 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
     if (gainProcessor != nullptr)
         gainProcessor->setPlayHead(nullptr);
 
-    if (!writer->flush())
-        return juce::Result::fail("cannot write output " + quoted(options.output) + ": " + osError());
-    writer.reset();
-
-    std::unique_ptr<juce::TemporaryFile> plotTemp;
+    std::unique_ptr<OutputFile> plotFile;
     if (plotting)
     {
-        plotTemp = std::make_unique<juce::TemporaryFile>(options.plot, juce::TemporaryFile::useHiddenFile);
-        if (auto result = writePlot(*columns, plotTemp->getFile()); result.failed())
+        plotFile = std::make_unique<OutputFile>(options.plot, options.force);
+        if (auto result = writePlot(*columns, plotFile->getTemporaryFile()); result.failed())
             return result;
     }
 
-    if (!outputTemp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail("cannot move the finished output into place at " + quoted(options.output));
-    if (plotTemp != nullptr && !plotTemp->overwriteTargetFileWithTemporary())
-        return juce::Result::fail("cannot move the finished plot into place at " + quoted(options.plot));
+    clipped = output.clippedSamples();
+    if (auto result = output.finish(); result.failed())
+        return result;
+    if (plotFile != nullptr)
+        if (auto result = plotFile->commit(); result.failed())
+            return result;
     return juce::Result::ok();
 }
 
@@ -405,37 +410,26 @@ juce::Result OfflineRender::writePlot(const PlotColumns& columns, const juce::Fi
 juce::Result writeTestSignal(const RenderOptions& options)
 {
     const juce::File& file = options.output;
-    if (!file.hasFileExtension(".wav"))
-        return juce::Result::fail("test signal " + quoted(file) + " must end in .wav");
-    if (!file.getParentDirectory().isDirectory())
-        return juce::Result::fail("test signal folder " + quoted(file.getParentDirectory()) + " does not exist");
+    if (auto result = checkOutputFile(file, "test signal", ".wav", {}, options.force); result.failed())
+        return result;
+    OutputFile::removeLeftovers(file.getParentDirectory());
 
     constexpr double rate = 48000.0;
     const auto length = static_cast<juce::int64>(std::llround(options.testSignalSeconds * rate));
     const TestSignal signal(rate, length);
 
-    juce::TemporaryFile temp(file, juce::TemporaryFile::useHiddenFile);
-    auto stream = std::make_unique<juce::FileOutputStream>(temp.getFile());
-    if (stream->failedToOpen())
-        return juce::Result::fail("cannot write " + quoted(file) + ": " + stream->getStatus().getErrorMessage());
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), rate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        return juce::Result::fail("cannot write " + quoted(file));
-    stream.release();
-
+    WavOutput output(file, options.force, rate, 2, options.bits);
+    if (auto result = output.open(); result.failed())
+        return result;
     juce::AudioBuffer<float> block(2, 4096);
     for (juce::int64 done = 0; done < length;)
     {
         const int count = static_cast<int>(std::min<juce::int64>(block.getNumSamples(), length - done));
         signal.render(block.getWritePointer(0), block.getWritePointer(1), done, count);
-        if (!writer->writeFromAudioSampleBuffer(block, 0, count))
-            return juce::Result::fail("cannot write " + quoted(file) + ": " + osError());
+        if (auto result = output.write(block, count); result.failed())
+            return result;
         done += count;
     }
-    writer.reset();
-    if (!temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail("cannot move the test signal into place at " + quoted(file));
-    return juce::Result::ok();
+    return output.finish();
 }
 } // namespace morlane

@@ -43,6 +43,8 @@ public:
     juce::Result run(const std::function<void(double)>& progress, const std::atomic<bool>& cancel);
 
     int getNumChannels() const { return numChannels; }
+    // Output samples beyond full scale that an integer output had to clip.
+    juce::int64 getClippedSamples() const { return clipped; }
     double getSampleRate() const { return sampleRate; }
     juce::int64 getLengthInSamples() const { return length; }
     const SignalLevels& inputLevels() const { return inLevels; }
@@ -53,7 +55,6 @@ public:
 
 private:
     juce::Result configure(MorlaneTemplateAudioProcessor& processor, int channels) const;
-    juce::Result checkOutputFile(const juce::File& file, const juce::String& what, const juce::String& extension) const;
     juce::Result writePlot(const PlotColumns& columns, const juce::File& destination);
     juce::String settingsText() const;
 
@@ -67,9 +68,11 @@ private:
     double sampleRate = 0.0;
     juce::int64 length = 0;
     SignalLevels inLevels, outLevels;
+    juce::int64 clipped = 0;
 };
 
-// Writes the built-in test signal as a stereo 48 kHz 32-bit float WAV.
+// Writes the built-in test signal as a stereo 48 kHz WAV (32-bit float unless
+// the options ask for integer samples).
 juce::Result writeTestSignal(const RenderOptions& options);
 
 // Checks that a file is a readable preset of this product, so that a damaged or

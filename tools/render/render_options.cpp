@@ -139,6 +139,13 @@ ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, con
             options.quiet = true;
             continue;
         }
+        if (name == "--force" || name == "-f")
+        {
+            if (inlineValue)
+                return fail(name + " takes no value");
+            options.force = true;
+            continue;
+        }
         if (name == "--make-test-signal")
         {
             if (inlineValue)
@@ -147,9 +154,9 @@ ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, con
             continue;
         }
 
-        static const juce::StringArray valued{"-o",      "--output",    "--preset", "--state",  "--pattern",
-                                              "--rate",  "--bpm",       "--swing",  "--shape",  "--lag",
-                                              "--depth", "--start-ppq", "--plot",   "--seconds"};
+        static const juce::StringArray valued{"-o",      "--output",    "--preset", "--state",   "--pattern",
+                                              "--rate",  "--bpm",       "--swing",  "--shape",   "--lag",
+                                              "--depth", "--start-ppq", "--plot",   "--seconds", "--bits"};
         if (!valued.contains(name))
             return fail("unknown option '" + name + "'");
 
@@ -170,8 +177,18 @@ ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, con
         {
             if (value.isEmpty())
                 return fail("--output needs a file name");
+            if (value.endsWithChar('/'))
+                return fail("output '" + value + "' names a folder, not a file; give a file name such as '" + value +
+                            "out.wav'");
             options.output = workingDirectory.getChildFile(value);
             haveOutput = true;
+        }
+        else if (canonical == "--bits")
+        {
+            const auto bits = toInteger(value);
+            if (!bits || (*bits != 16 && *bits != 24 && *bits != 32))
+                return fail("--bits '" + value + "' must be 16, 24 or 32");
+            options.bits = *bits;
         }
         else if (canonical == "--preset" || canonical == "--state" || canonical == "--plot")
         {
@@ -246,6 +263,10 @@ ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, con
     {
         if (haveInput)
             return fail("--make-test-signal takes no input file");
+        // Options that shape a render mean nothing here: say so rather than ignore them.
+        for (const auto& option : seen)
+            if (option != "--output" && option != "--seconds" && option != "--bits")
+                return fail("--make-test-signal does not use " + option);
         if (!haveOutput)
             return fail("--make-test-signal needs -o FILE.wav");
         result.kind = ParsedCommandLine::Kind::run;
@@ -270,14 +291,19 @@ juce::String renderHelpText()
 
 Usage:
   pulsane-render INPUT -o OUTPUT.wav [options]
-  pulsane-render --make-test-signal -o FILE.wav [--seconds S]
+  pulsane-render --make-test-signal -o FILE.wav [--seconds S] [--bits B]
 
-INPUT is a mono or stereo WAV, AIFF or FLAC file. OUTPUT is a 32-bit float WAV
-at the input's sample rate and channel count, as long as the input. The host
-transport plays from --start-ppq at --bpm for the whole file.
+INPUT is a mono or stereo WAV, AIFF, FLAC, Ogg Vorbis (.ogg, .oga) or MP3 file.
+OUTPUT is a WAV at the input's sample rate and channel count, as long as the
+input: 32-bit float unless --bits says otherwise. The host transport plays from
+--start-ppq at --bpm for the whole file.
 
 Options (values in the units the plug-in shows):
   -o, --output FILE.wav  where to write the result (never the input file)
+  -f, --force            replace OUTPUT (and the plot) if it exists already;
+                         without it an existing file is left alone
+  --bits B               the output's samples: 32 (float, the default), 24 or
+                         16 (integer; 16 with triangular dither)
   --preset FILE.ml       load a preset file, as the plug-in's preset strip does
   --state FILE           load a state chunk, as a host restores a project
   --pattern N            pattern to play, 1 to 8
@@ -304,15 +330,17 @@ shape 0 %, lag 5 ms, depth 100 %).
 
 While rendering, a progress bar (percent, elapsed and remaining time) is shown
 on standard error when it is a terminal. The output and the plot are written to
-temporary files first and renamed when complete, so a failed render leaves
-nothing behind. Exit status: 0 on success, 1 when a file cannot be read or
-written, 2 for a mistake on the command line.
+hidden temporary files (.NAME.pulsane-render-PID.part) beside them and renamed
+when complete, so a failed render leaves nothing behind; the next run into the
+same folder removes those that a killed run left. Exit status: 0 on success, 1
+when a file cannot be read or written, 2 for a mistake on the command line.
 
 Examples:
   pulsane-render pad.aiff -o pad-gated.wav \
       --preset "$HOME/.local/share/Morlane/Pulsane v3/Presets/Factory/Trance Gate 16.ml" \
       --bpm 128 --plot pad-gated.png
   pulsane-render loop.wav -o loop-swung.wav --rate 1/8 --swing 62 --depth 150
+  pulsane-render take.ogg -o take-chopped.wav --bits 24 --force
   pulsane-render --make-test-signal -o chord.wav --seconds 4
 )";
 }

@@ -18,6 +18,10 @@ struct RenderOptions
     double bpm = 120.0;
     double startPpq = 0.0;
     bool quiet = false;
+    // Replace an output or plot file that exists already.
+    bool force = false;
+    // The output's sample format: 32-bit float, or 24- or 16-bit integer (16 with dither).
+    int bits = 32;
 
     // Writes the built-in test signal to `output` instead of rendering.
     bool makeTestSignal = false;
