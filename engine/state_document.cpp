@@ -171,13 +171,15 @@ std::unique_ptr<juce::XmlElement> StateDocument::createSequencerElement(const Se
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::createStateElement(const juce::XmlElement& parameterState,
-                                                                    const juce::String& presetPath,
+                                                                    const juce::String& presetPath, bool presetEdited,
                                                                     const SequencerData& data, int laneCount,
                                                                     const LaneNames& laneNames)
 {
     auto root = std::make_unique<juce::XmlElement>(kManufacturer);
     root->addChildElement(new juce::XmlElement(parameterState));
     root->setAttribute(kPresetPathAttribute, presetPath);
+    if (presetEdited)
+        root->setAttribute(kPresetEditedAttribute, "1");
     root->addChildElement(createSequencerElement(data, laneCount, laneNames).release());
     return root;
 }

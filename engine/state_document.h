@@ -47,16 +47,20 @@ public:
     static inline const juce::Identifier kValueAttribute{"value"};
     static inline const juce::Identifier kReferenceAttribute{"reference"};
     static inline const juce::Identifier kPresetPathAttribute{"presetPath"};
+    // Written as "1" only when the state was edited since its preset was loaded
+    // or saved; readers that do not know it ignore it.
+    static inline const juce::Identifier kPresetEditedAttribute{"presetEdited"};
 
     // The "Sequencer" element: 8 patterns of `laneCount` lanes (named by
     // `laneNames`), 32 steps each, whatever a pattern's length.
     static std::unique_ptr<juce::XmlElement> createSequencerElement(const SequencerData& data, int laneCount,
                                                                     const LaneNames& laneNames);
 
-    // The whole state document: root "Morlane" with "presetPath", a copy of the
-    // parameter state, then the "Sequencer" element.
+    // The whole state document: root "Morlane" with "presetPath" (and
+    // "presetEdited" when the preset was edited), a copy of the parameter
+    // state, then the "Sequencer" element.
     static std::unique_ptr<juce::XmlElement> createStateElement(const juce::XmlElement& parameterState,
-                                                                const juce::String& presetPath,
+                                                                const juce::String& presetPath, bool presetEdited,
                                                                 const SequencerData& data, int laneCount,
                                                                 const LaneNames& laneNames);
 

@@ -18,6 +18,11 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
 
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = parameters.getRawParameterValue(morlane::kParameterTable[i].id);
+
+    // A fresh instance holds what the default preset holds, unedited; loads and
+    // saves of presets change the host's project.
+    presetManager.edits.markClean();
+    presetManager.onStateChanged = [this] { stateChangeAnnouncer.markChanged(); };
 }
 
 MorlaneTemplateAudioProcessor::~MorlaneTemplateAudioProcessor() = default;
@@ -128,8 +133,8 @@ void MorlaneTemplateAudioProcessor::changeProgramName(int, const juce::String&) 
 
 void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    morlane::PluginState::writeChunk(parameters, presetManager.presetPath, sequencerData, presetManager.laneCount,
-                                     presetManager.laneNames, destData);
+    morlane::PluginState::writeChunk(parameters, presetManager.presetPath, presetManager.isEdited(), sequencerData,
+                                     presetManager.laneCount, presetManager.laneNames, destData);
 }
 
 void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -144,4 +149,9 @@ void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int si
         presetManager.setPresetPath(contents->presetPath);
     if (contents->sequencer.has_value())
         morlane::StateDocument::storeSequencerValues(*contents->sequencer, sequencerData);
+    // What was restored is the state from now on, edited or not as it says; the
+    // host is told at once, with or without a window open.
+    presetManager.edits.markRestored(contents->presetEdited);
+    stateChangeAnnouncer.markChanged();
+    stateChangeAnnouncer.flush();
 }

@@ -3,11 +3,12 @@
 namespace morlane
 {
 void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
-                             const SequencerData& data, int laneCount, const LaneNames& laneNames,
+                             bool presetEdited, const SequencerData& data, int laneCount, const LaneNames& laneNames,
                              juce::MemoryBlock& destination)
 {
     const auto parameterState = parameters.copyState().createXml();
-    const auto document = StateDocument::createStateElement(*parameterState, presetPath, data, laneCount, laneNames);
+    const auto document =
+        StateDocument::createStateElement(*parameterState, presetPath, presetEdited, data, laneCount, laneNames);
     StateDocument::writeChunk(*document, destination);
 }
 
@@ -28,6 +29,7 @@ DocumentContents PluginState::readDocument(const juce::XmlElement& root,
     if (const auto* parameterState = StateDocument::findChild(root, parameters.state.getType().toString()))
         contents.parameterState = readParameterState(*parameterState, parameters);
     contents.presetPath = root.getStringAttribute(StateDocument::kPresetPathAttribute);
+    contents.presetEdited = root.getBoolAttribute(StateDocument::kPresetEditedAttribute);
     if (const auto* sequencer = StateDocument::findChild(root, StateDocument::kSequencerTag.toString()))
         contents.sequencer = StateDocument::readSequencerElement(*sequencer, laneCount);
     return contents;

@@ -11,10 +11,12 @@ namespace morlane
 // What a state document or preset holds, read completely before anything is
 // applied. An invalid tree, an empty path or an empty sequencer part stands for
 // an element or attribute the document does not have: that part stays as it is.
+// presetEdited is what a state says of its preset (false when it says nothing).
 struct DocumentContents
 {
     juce::ValueTree parameterState;
     juce::String presetPath;
+    bool presetEdited = false;
     std::optional<SequencerValues> sequencer;
 };
 
@@ -23,9 +25,10 @@ struct DocumentContents
 class PluginState
 {
 public:
-    // The chunk of the current state: parameters, preset path and all eight patterns.
+    // The chunk of the current state: parameters, preset path (and whether the
+    // preset was edited) and all eight patterns.
     static void writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
-                           const SequencerData& data, int laneCount, const LaneNames& laneNames,
+                           bool presetEdited, const SequencerData& data, int laneCount, const LaneNames& laneNames,
                            juce::MemoryBlock& destination);
 
     // What a chunk holds, or nothing when it is damaged (see StateDocument::parseChunk).
@@ -33,8 +36,8 @@ public:
     readChunk(const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& parameters, int laneCount);
 
     // Reads a document's parameter state (the root's first child of the
-    // parameter tree's type), its "presetPath" and its "Sequencer" element. Checks nothing about
-    // the root: the carriers do that.
+    // parameter tree's type), its "presetPath" and "presetEdited" and its
+    // "Sequencer" element. Checks nothing about the root: the carriers do that.
     static DocumentContents readDocument(const juce::XmlElement& root,
                                          const juce::AudioProcessorValueTreeState& parameters, int laneCount);
 

@@ -33,7 +33,7 @@ std::unique_ptr<juce::XmlElement> readPresetDocument(const juce::File& file)
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& parameterTree, SequencerData* sequencer, int lanes,
                              const LaneNames& names)
     : parameters(parameterTree), presetPath(kDefaultPresetPath), sequencerData(sequencer),
-      laneCount(juce::jlimit(0, kNumLanes, lanes)), laneNames(names)
+      laneCount(juce::jlimit(0, kNumLanes, lanes)), laneNames(names), edits(parameterTree, sequencer)
 {
 }
 
@@ -64,15 +64,22 @@ void PresetManager::loadPreset(juce::File file)
 
     // Everything is read before anything is stored.
     const auto contents = PluginState::readDocument(*document, parameters, laneCount);
+    const bool becomesCurrent = contents.parameterState.isValid();
 
-    if (contents.parameterState.isValid())
-    {
+    if (becomesCurrent)
         parameters.replaceState(contents.parameterState);
-        setPresetPath(file.getFullPathName());
-    }
-
     if (contents.sequencer.has_value() && sequencerData != nullptr)
         StateDocument::storeSequencerValues(*contents.sequencer, *sequencerData);
+
+    // The file becomes the current preset, unedited, only with its parameters;
+    // patterns alone count as an edit of the preset shown.
+    if (becomesCurrent)
+    {
+        edits.markClean();
+        setPresetPath(file.getFullPathName());
+    }
+    if ((becomesCurrent || contents.sequencer.has_value()) && onStateChanged)
+        onStateChanged();
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetDocument() const
@@ -98,7 +105,10 @@ bool PresetManager::savePreset(const juce::File& file)
     if (!createPresetDocument()->writeTo(file))
         return false;
 
+    edits.markClean();
     setPresetPath(file.getFullPathName());
+    if (onStateChanged)
+        onStateChanged();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/plugin_state.h"
+#include "state/preset_edits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,8 +11,10 @@
 namespace morlane
 {
 // The preset library: where presets live, which one is current, listing the
-// presets beside it, loading and writing preset files. Broadcasts a change
-// whenever the current preset path is set. Message thread only.
+// presets beside it, loading and writing preset files, and whether the state
+// was edited since the current preset was loaded or saved. Broadcasts a change
+// whenever the current preset path is set. Message thread only (isEdited may be
+// asked from any thread).
 class PresetManager : public juce::ChangeBroadcaster
 {
 public:
@@ -41,16 +44,27 @@ public:
     // Makes a path the current preset and announces it.
     void setPresetPath(const juce::String& path);
 
+    // Whether any parameter or pattern differs from the current preset as it
+    // was loaded or saved (or the state restored last said it was edited).
+    bool isEdited() const noexcept { return edits.isEdited(); }
+
     juce::AudioProcessorValueTreeState& parameters;
     juce::String presetPath;
     SequencerData* sequencerData;
     int laneCount;
     LaneNames laneNames;
+    // The state as the current preset was loaded or saved.
+    PresetEdits edits;
 
     // Told the name of a preset of another maker or product that was refused,
     // so that the user can be shown why nothing changed. The window sets it
     // (the incompatible-preset alert); unset, nothing is shown.
     std::function<void(const juce::String& presetName)> onIncompatiblePreset;
+
+    // Told after a load or a save changed the plug-in's state (patterns, the
+    // current preset, the edited mark), so that the host can be told its
+    // project changed. The processor sets it; unset, nothing is told.
+    std::function<void()> onStateChanged;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
