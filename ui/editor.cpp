@@ -177,6 +177,7 @@ void Morlane_Editor::timerCallback()
     else if (!open && menu.isVisible())
         menu.setVisible(false);
 
+    presetController.showEditedMark();
     context.stateChangeAnnouncer.flush();
 }
 } // namespace morlane

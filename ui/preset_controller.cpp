@@ -3,6 +3,7 @@
 #include "engine/identity.h"
 #include "ui/incompatible_preset_alert.h"
 #include "ui/palette.h"
+#include "ui/replace_preset_alert.h"
 
 namespace morlane
 {
@@ -51,6 +52,8 @@ PresetController::PresetController(juce::Component& parent, PresetManager& manag
 
     loadCallback = [this](const juce::FileChooser& chooser) { loadChosenFile(chooser.getResult()); };
     saveCallback = [this](const juce::FileChooser& chooser) { saveChosenFile(chooser.getResult()); };
+    askToReplace = [this](const juce::File& preset, std::function<void(bool)> answer)
+    { showReplaceAlert(preset, std::move(answer)); };
 }
 
 PresetController::~PresetController()
@@ -60,8 +63,9 @@ PresetController::~PresetController()
     presetNameButton.removeMouseListener(this);
     for (auto* button : {&previousButton, &nextButton, &browseButton, &saveButton})
         button->removeListener(this);
-    // Closes a dialog that is still open; its callback then never runs.
+    // Closes a dialog or question that is still open; its callback then does nothing.
     fileChooser.reset();
+    replaceAlert.reset();
     loadCallback = nullptr;
     saveCallback = nullptr;
 }
@@ -138,7 +142,52 @@ void PresetController::saveChosenFile(const juce::File& chosen)
 {
     if (chosen.getFullPathName().isEmpty())
         return;
-    presetManager.savePreset(chosen);
+    const auto file = presetFileFor(chosen);
+    if (!file.existsAsFile())
+    {
+        presetManager.savePreset(file);
+        return;
+    }
+
+    askToReplace(file,
+                 [owner = juce::WeakReference<PresetController>(this), file](bool replace)
+                 {
+                     if (replace && owner != nullptr)
+                         owner->presetManager.savePreset(file);
+                 });
+}
+
+void PresetController::showReplaceAlert(const juce::File& preset, std::function<void(bool)> answer)
+{
+    // The question replaces one still open; the answer to that one then counts for nothing.
+    replaceAlert = createReplacePresetAlert(preset);
+    const auto* alert = replaceAlert.get();
+    replaceAlert->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [owner = juce::WeakReference<PresetController>(this), alert, answer = std::move(answer)](int result)
+            {
+                if (owner != nullptr)
+                    owner->replaceAnswered(alert, answer, result);
+            }),
+        false);
+}
+
+void PresetController::replaceAnswered(const juce::AlertWindow* alert, const std::function<void(bool)>& answer,
+                                       int result)
+{
+    if (alert != replaceAlert.get())
+        return;
+    replaceAlert.reset();
+    answer(result == 1);
+}
+
+juce::File PresetController::presetFileFor(const juce::File& chosen)
+{
+    const juce::String extension = juce::String(kPresetExtension).fromFirstOccurrenceOf("*", false, false);
+    if (chosen.getFileName().endsWith(extension))
+        return chosen;
+    return chosen.getSiblingFile(chosen.getFileName() + extension);
 }
 
 juce::File PresetController::saveDialogStartFile() const
@@ -153,8 +202,16 @@ void PresetController::changeListenerCallback(juce::ChangeBroadcaster*)
 
 void PresetController::showPresetName()
 {
+    shownEdited = presetManager.isEdited();
     presetNameButton.text =
-        juce::File::createFileWithoutCheckingPath(presetManager.presetPath).getFileNameWithoutExtension();
+        juce::File::createFileWithoutCheckingPath(presetManager.presetPath).getFileNameWithoutExtension() +
+        (shownEdited ? " *" : "");
     presetNameButton.repaint();
+}
+
+void PresetController::showEditedMark()
+{
+    if (presetManager.isEdited() != shownEdited)
+        showPresetName();
 }
 } // namespace morlane

@@ -12,11 +12,13 @@
 
 namespace morlane
 {
-// The preset strip at the top of the window: the current preset's name and
-// buttons for the previous and next preset, browsing and saving. It places its
-// five buttons in the parent component, follows the preset manager's change
-// messages and opens the load and save dialogs (the desktop's own dialog when
-// there is one, else the framework's). Message thread only.
+// The preset strip at the top of the window: the current preset's name (with
+// " *" after it while the state is edited since the preset was loaded or
+// saved) and buttons for the previous and next preset, browsing and saving. It
+// places its five buttons in the parent component, follows the preset
+// manager's change messages and opens the load and save dialogs (the desktop's
+// own dialog when there is one, else the framework's). Saving onto an existing
+// preset asks first. Message thread only.
 class PresetController : public juce::Button::Listener, public juce::ChangeListener, public juce::MouseListener
 {
 public:
@@ -32,9 +34,18 @@ public:
     // Alt opens the load dialog at the preset folder, a plain press at the preset.
     void mouseDown(const juce::MouseEvent& event) override;
 
-    // What the dialogs do with the file the user chose; an empty file means cancelled.
+    // What the dialogs do with the file the user chose; an empty file means
+    // cancelled. A name saved without ".ml" gets it; a file that exists is
+    // replaced only once the user says so in the replace question.
     void loadChosenFile(const juce::File& chosen);
     void saveChosenFile(const juce::File& chosen);
+
+    // The file a chosen name is saved as: with ".ml" added when it does not end so.
+    static juce::File presetFileFor(const juce::File& chosen);
+
+    // Shows or clears the edited mark when the state's edits changed it (the
+    // window's timer calls this).
+    void showEditedMark();
 
     // Where the save dialog starts: the current preset, moved from the factory
     // folder to the user folder.
@@ -55,10 +66,22 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     // Shows folders without a shell; its launcher can be replaced.
     FolderOpener folderOpener;
+    // Asks whether a preset file may be replaced and calls back with the
+    // answer, never after the controller is gone. By default the replace
+    // question in the framework's alert window, which closes with the window;
+    // tests put their own in.
+    std::function<void(const juce::File& preset, std::function<void(bool replace)> answer)> askToReplace;
+    // The replace question while it is open.
+    std::unique_ptr<juce::AlertWindow> replaceAlert;
 
 private:
     void showPresetName();
+    void showReplaceAlert(const juce::File& preset, std::function<void(bool)> answer);
+    void replaceAnswered(const juce::AlertWindow* alert, const std::function<void(bool)>& answer, int result);
 
+    bool shownEdited = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(PresetController)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetController)
 };
 } // namespace morlane

@@ -2,6 +2,7 @@
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
 #include "ui/preset_controller.h"
+#include "ui/replace_preset_alert.h"
 
 #include "support/temporary_home.h"
 
@@ -153,31 +154,120 @@ TEST_F(ControllerFixture, SaveDialogStartsInTheUserFolder)
     }
 }
 
-TEST_F(ControllerFixture, SavesUnderTheChosenNameAndIgnoresCancel)
+TEST_F(ControllerFixture, SavesWithThePresetExtensionAndIgnoresCancel)
 {
-    setSwing(0.35f);
-    const auto chosen = presets().getChildFile("User/NoExtension");
-    controller->saveChosenFile(chosen);
-    EXPECT_TRUE(chosen.existsAsFile()) << "written as named, no extension added";
-    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
+    struct Case
+    {
+        const char* chosen;
+        const char* written;
+    };
+    // The extension is added unless the name ends in ".ml" exactly: a name
+    // with a dot keeps it, and ".ML" is no preset extension for the listing.
+    const Case cases[] = {{"User/My Gate", "User/My Gate.ml"},
+                          {"User/Kept.ml", "User/Kept.ml"},
+                          {"User/Take.2", "User/Take.2.ml"},
+                          {"User/Loud.ML", "User/Loud.ML.ml"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        const auto written = presets().getChildFile(c.written);
+        controller->saveChosenFile(presets().getChildFile(c.chosen));
+        EXPECT_TRUE(written.existsAsFile());
+        EXPECT_EQ(manager().presetPath, written.getFullPathName());
+        EXPECT_TRUE(manager().getPresetList().contains(written)) << "previous and next find it";
+    }
+    EXPECT_FALSE(presets().getChildFile("User/My Gate").exists());
     deliverChangeMessages();
-    EXPECT_EQ(controller->presetNameButton.text, "NoExtension");
-    EXPECT_FALSE(manager().getPresetList().contains(chosen)) << "not a listed preset";
+    EXPECT_EQ(controller->presetNameButton.text, "Loud.ML");
 
     // Cancelled dialogs do nothing.
+    const auto current = manager().presetPath;
     controller->saveChosenFile({});
     controller->loadChosenFile({});
-    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
+    EXPECT_EQ(manager().presetPath, current);
 
     // A failed write leaves the name and the path as they were.
     controller->saveChosenFile(home.getChildFile("missing-folder/deeper/Preset.ml"));
     deliverChangeMessages();
-    EXPECT_EQ(manager().presetPath, chosen.getFullPathName());
-    EXPECT_EQ(controller->presetNameButton.text, "NoExtension");
+    EXPECT_EQ(manager().presetPath, current);
+    EXPECT_EQ(controller->presetNameButton.text, "Loud.ML");
+}
 
-    setSwing(0.9f);
-    controller->loadChosenFile(chosen);
-    EXPECT_NEAR(swing(), 0.35f, 1.0e-4f);
+TEST_F(ControllerFixture, AsksBeforeReplacingAPresetAndWritesOnlyOnReplace)
+{
+    setSwing(0.35f);
+    const auto mine = presets().getChildFile("User/Mine.ml");
+    controller->saveChosenFile(mine);
+    const auto first = mine.loadFileAsString();
+
+    const auto options = morlane::replacePresetAlertOptions(mine);
+    EXPECT_EQ(options.getTitle(), "Replace Preset");
+    EXPECT_EQ(options.getMessage(),
+              "The preset \"Mine\" exists already in \"User\". Replace it with the current settings?");
+    ASSERT_EQ(options.getNumButtons(), 2);
+    EXPECT_EQ(options.getButtonText(0), "Replace");
+    EXPECT_EQ(options.getButtonText(1), "Cancel");
+
+    // The question (the real window's is driven by the window tests) is asked
+    // here by the test, which answers it.
+    juce::StringArray asked;
+    std::function<void(bool)> answer;
+    controller->askToReplace = [&](const juce::File& preset, std::function<void(bool)> reply)
+    {
+        asked.add(preset.getFullPathName());
+        answer = std::move(reply);
+    };
+
+    // Saving onto it (chosen with or without the extension) asks; Cancel writes nothing.
+    setSwing(0.8f);
+    controller->saveChosenFile(presets().getChildFile("User/Mine"));
+    ASSERT_EQ(asked, juce::StringArray(mine.getFullPathName()));
+    EXPECT_EQ(mine.loadFileAsString(), first);
+    answer(false);
+    EXPECT_EQ(mine.loadFileAsString(), first);
+
+    // Replace writes the current state.
+    controller->saveChosenFile(mine);
+    ASSERT_EQ(asked.size(), 2);
+    answer(true);
+    EXPECT_NE(mine.loadFileAsString(), first);
+    setSwing(0.1f);
+    controller->loadChosenFile(mine);
+    EXPECT_NEAR(swing(), 0.8f, 1.0e-4f);
+
+    // An answer that comes after the window closed writes nothing.
+    setSwing(0.6f);
+    const auto second = mine.loadFileAsString();
+    controller->saveChosenFile(mine);
+    ASSERT_EQ(asked.size(), 3);
+    controller.reset();
+    answer(true);
+    EXPECT_EQ(mine.loadFileAsString(), second);
+}
+
+TEST_F(ControllerFixture, TheNameShowsEditsSinceTheLastLoadOrSave)
+{
+    const auto mine = writePreset("User/Mine.ml", 0.3f);
+    deliverChangeMessages();
+    controller->showEditedMark();
+    EXPECT_EQ(controller->presetNameButton.text, "Mine");
+
+    // A pattern edit and a parameter change each mark the name (the window's timer asks).
+    auto& level = processor->sequencerData.stepValues[0][morlane::kLaneLevel][4];
+    level.store(0.25f);
+    controller->showEditedMark();
+    EXPECT_EQ(controller->presetNameButton.text, "Mine *");
+    level.store(1.0f); // undone: the state is the preset's again
+    controller->showEditedMark();
+    EXPECT_EQ(controller->presetNameButton.text, "Mine");
+    setSwing(0.7f);
+    controller->showEditedMark();
+    EXPECT_EQ(controller->presetNameButton.text, "Mine *");
+
+    // Loading clears it.
+    controller->loadChosenFile(mine);
+    deliverChangeMessages();
+    EXPECT_EQ(controller->presetNameButton.text, "Mine");
 }
 
 } // namespace

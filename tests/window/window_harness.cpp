@@ -161,6 +161,38 @@ void focusWindow(unsigned long windowId)
     xdotool({"windowfocus", "--sync", juce::String(windowId)});
 }
 
+bool useFileDialog(const juce::String& title, const juce::File& file)
+{
+    juce::Array<unsigned long> dialogs;
+    if (!waitUntil([&] { return !(dialogs = findWindowsNamed(title)).isEmpty(); }))
+        return false;
+    const auto dialog = dialogs.getFirst();
+    focusWindow(dialog);
+    juce::Image picture;
+    if (!waitUntil([&] { return (picture = screenshot(dialog)).isValid() && picture.getHeight() > 100; }))
+        return false;
+    Pointer keyboard(dialog);
+    keyboard.click(picture.getWidth() / 2, picture.getHeight() - 63);
+    keyboard.key("ctrl+a");
+    keyboard.typeText(file.getFullPathName());
+    keyboard.key("Return");
+    juce::Thread::sleep(200);
+    // The framework's dialog takes a second Return once the name is in its box.
+    if (!findWindowsNamed(title).isEmpty())
+        keyboard.key("Return");
+    return waitUntil([&] { return findWindowsNamed(title).isEmpty(); });
+}
+
+bool answerWindow(const juce::String& title, const juce::String& keys)
+{
+    juce::Array<unsigned long> windows;
+    if (!waitUntil([&] { return !(windows = findWindowsNamed(title)).isEmpty(); }))
+        return false;
+    focusWindow(windows.getFirst());
+    Pointer(windows.getFirst()).key(keys);
+    return waitUntil([&] { return findWindowsNamed(title).isEmpty(); });
+}
+
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs)
 {
     const juce::File file = keepAs != juce::File() ? keepAs : juce::File::createTempFile(".png");

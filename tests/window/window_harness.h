@@ -88,6 +88,15 @@ juce::Array<unsigned long> findWindowsNamed(const juce::String& name);
 // Gives the window the keyboard focus, as a window manager does on a click.
 void focusWindow(unsigned long windowId);
 
+// Waits for the framework's own file dialog titled so, clicks into its file
+// name box, types the whole path and confirms, as a user does; true once the
+// dialog has closed.
+bool useFileDialog(const juce::String& title, const juce::File& file);
+
+// Waits for a window titled so (an alert, for example), gives it the keyboard
+// and presses the keys there; true once it has closed.
+bool answerWindow(const juce::String& title, const juce::String& keys);
+
 // The X window's current contents, as the X server shows them (ImageMagick import).
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs = {});
 

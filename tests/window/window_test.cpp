@@ -301,28 +301,8 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
     plugin->setParameterValue(kSwing, 0.2f);
     const auto nameBefore = shot.getClippedImage(layout::presetName);
 
-    const auto useDialog = [&](const juce::String& title, const juce::File& file)
-    {
-        juce::Array<unsigned long> dialogs;
-        if (!waitUntil([&] { return !(dialogs = findWindowsNamed(title)).isEmpty(); }))
-            return false;
-        // A user clicks into the dialog's file name box and types the whole path.
-        const auto dialog = dialogs.getFirst();
-        focusWindow(dialog);
-        juce::Image picture;
-        if (!waitUntil([&] { return (picture = screenshot(dialog)).isValid() && picture.getHeight() > 100; }))
-            return false;
-        Pointer(dialog).click(picture.getWidth() / 2, picture.getHeight() - 63);
-        pointer.key("ctrl+a");
-        pointer.typeText(file.getFullPathName());
-        pointer.key("Return");
-        juce::Thread::sleep(200);
-        pointer.key("Return");
-        return waitUntil([&] { return findWindowsNamed(title).isEmpty(); });
-    };
-
     pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
-    ASSERT_TRUE(useDialog("Save Preset", target)) << "the framework's save dialog";
+    ASSERT_TRUE(useFileDialog("Save Preset", target)) << "the framework's save dialog";
     EXPECT_TRUE(waitUntil([&] { return target.existsAsFile(); }));
     EXPECT_TRUE(target.loadFileAsString().contains("<Morlane product=\"Pulsane v3\""));
     auto document = plugin->stateDocument();
@@ -337,9 +317,99 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
 
     plugin->setParameterValue(kSwing, 0.9f);
     pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
-    ASSERT_TRUE(useDialog("Load Preset", target)) << "the framework's load dialog";
+    ASSERT_TRUE(useFileDialog("Load Preset", target)) << "the framework's load dialog";
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kSwing) - 0.2f) < 0.001f; }))
         << plugin->parameterValue(kSwing);
+}
+
+// The preset strip as a user meets it: a name saved without ".ml" gets it,
+// saving onto a preset asks first (Cancel keeps the file, Replace writes it),
+// and the name shows an edit of the canvas or a slider until the next load.
+TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
+{
+    const juce::File presets("~/.local/share/Morlane/Pulsane v3/Presets");
+    presets.getChildFile("Factory").createDirectory();
+    presets.getChildFile("User").createDirectory();
+    const auto named = presets.getChildFile("User/My Gate");
+    const auto written = presets.getChildFile("User/My Gate.ml");
+    written.deleteFile();
+
+    const auto id = open();
+    Pointer pointer(id);
+    const auto saveAs = [&](const juce::File& file)
+    {
+        pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
+        return useFileDialog("Save Preset", file);
+    };
+    const auto edited = [&]
+    {
+        const auto document = plugin->stateDocument();
+        return document != nullptr && document->getBoolAttribute("presetEdited");
+    };
+    const auto nameLooksLike = [&](const juce::Image& expected)
+    {
+        return waitForPicture(id,
+                              [&](const juce::Image& i) {
+                                  return countDifferentPixels(i.getClippedImage(layout::presetName), expected,
+                                                              expected.getBounds()) < 5;
+                              });
+    };
+    const auto nameDiffersFrom = [&](const juce::Image& other)
+    {
+        return waitForPicture(
+            id, [&](const juce::Image& i)
+            { return countDifferentPixels(i.getClippedImage(layout::presetName), other, other.getBounds()) > 20; });
+    };
+
+    // Saved without an extension: written with it, and the name shows "My Gate" unmarked.
+    plugin->setParameterValue(kSwing, 0.2f);
+    ASSERT_TRUE(waitUntil(edited)) << "the swing differs from the default preset";
+    ASSERT_TRUE(saveAs(named)) << "the framework's save dialog";
+    ASSERT_TRUE(waitUntil([&] { return written.existsAsFile(); }));
+    EXPECT_FALSE(named.exists());
+    EXPECT_TRUE(waitUntil([&] { return !edited(); }));
+    auto document = plugin->stateDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getStringAttribute("presetPath"), written.getFullPathName());
+    ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
+                               { return countPixels(i, layout::presetName, layout::white, 60) > 20; }));
+    juce::Thread::sleep(100);
+    shot = screenshot(id);
+    const auto clean = shot.getClippedImage(layout::presetName).createCopy();
+
+    // A canvas edit marks the name; the host's state says so too.
+    pointer.click(layout::stepCentreX(9), layout::levelY(0.5f));
+    EXPECT_TRUE(waitUntil(edited));
+    EXPECT_TRUE(nameDiffersFrom(clean)) << "the name shows the edited mark";
+    const auto marked = shot.getClippedImage(layout::presetName).createCopy();
+
+    // Saving onto the preset asks; Cancel (Escape) leaves the file as it was.
+    const auto first = written.loadFileAsString();
+    ASSERT_TRUE(saveAs(named));
+    ASSERT_TRUE(answerWindow("Replace Preset", "Escape")) << "the replace question";
+    juce::Thread::sleep(200);
+    EXPECT_EQ(written.loadFileAsString(), first);
+    EXPECT_TRUE(edited());
+
+    // Replace (Return) writes it and clears the mark.
+    ASSERT_TRUE(saveAs(written));
+    ASSERT_TRUE(answerWindow("Replace Preset", "Return")) << "the replace question";
+    EXPECT_TRUE(waitUntil([&] { return written.loadFileAsString() != first; }));
+    EXPECT_TRUE(waitUntil([&] { return !edited(); }));
+    EXPECT_TRUE(nameLooksLike(clean)) << "unmarked again";
+
+    // A slider drag marks it; loading the preset clears it.
+    const int sliderY = layout::depthSlider.getCentreY();
+    const int thumbX = layout::depthSlider.getX() + 5 + juce::roundToInt(plugin->parameterValue(kDepth) * 99.0f);
+    pointer.drag({thumbX, sliderY}, {layout::depthSlider.getX() + 20, sliderY});
+    EXPECT_TRUE(waitUntil(edited));
+    EXPECT_TRUE(nameLooksLike(marked)) << "the mark after a slider drag";
+    pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
+    ASSERT_TRUE(useFileDialog("Load Preset", written)) << "the framework's load dialog";
+    EXPECT_TRUE(waitUntil([&] { return !edited(); }));
+    EXPECT_TRUE(nameLooksLike(clean)) << "a load clears the mark";
+    EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 9) - 0.5f) < 0.01f; }))
+        << "the canvas edit was saved with the replace";
 }
 
 // Opening and closing the window many times while the audio thread plays must
