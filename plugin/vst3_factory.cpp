@@ -1,9 +1,11 @@
 // The module's VST3 factory. It forwards the framework's classes, puts a
-// Vst3ComponentGuard in front of every audio component it creates, and adds the
-// plug-in compatibility class, which the framework's SDK does not publish. The
-// record replaces no older plug-in, so its compatibility list is empty.
+// Vst3ComponentGuard in front of every audio component and a
+// Vst3ControllerGuard in front of every edit controller it creates, and adds
+// the plug-in compatibility class, which the framework's SDK does not publish.
+// The record replaces no older plug-in, so its compatibility list is empty.
 
 #include "plugin/vst3_component_guard.h"
+#include "plugin/vst3_controller_guard.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -11,6 +13,7 @@
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/vsttypes.h>
 #pragma GCC diagnostic pop
 
@@ -113,11 +116,17 @@ public:
         for (int32 i = 0; i < innerCount(); ++i)
         {
             PClassInfo info;
-            if (inner->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+            if (inner->getClassInfo(i, &info) != kResultOk)
+                continue;
+            if (std::strcmp(info.category, kVstAudioEffectClass) == 0 && !hasComponentClass)
             {
                 std::memcpy(componentClassID, info.cid, sizeof(TUID));
                 hasComponentClass = true;
-                break;
+            }
+            else if (std::strcmp(info.category, kVstComponentControllerClass) == 0 && !hasControllerClass)
+            {
+                std::memcpy(controllerClassID, info.cid, sizeof(TUID));
+                hasControllerClass = true;
             }
         }
     }
@@ -188,6 +197,9 @@ public:
         if (hasComponentClass && cid != nullptr && queryIid != nullptr && object != nullptr &&
             FUnknownPrivate::iidEqual(cid, componentClassID))
             return createGuardedComponent(cid, queryIid, object);
+        if (hasControllerClass && cid != nullptr && queryIid != nullptr && object != nullptr &&
+            FUnknownPrivate::iidEqual(cid, controllerClassID))
+            return createGuardedController(cid, queryIid, object);
         return inner->createInstance(cid, queryIid, object);
     }
 
@@ -234,6 +246,26 @@ private:
         return answer;
     }
 
+    tresult createGuardedController(FIDString cid, FIDString queryIid, void** object)
+    {
+        *object = nullptr;
+        void* created = nullptr;
+        const tresult result = inner->createInstance(cid, FUnknown::iid, &created);
+        if (result != kResultOk || created == nullptr)
+            return result != kResultOk ? result : kNoInterface;
+
+        auto* framework = static_cast<FUnknown*>(created);
+        FUnknown* handed = framework;
+        if (auto* guard = morlane::Vst3ControllerGuard::wrap(framework))
+        {
+            framework->release();
+            handed = static_cast<Vst::IEditController*>(guard);
+        }
+        const tresult answer = handed->queryInterface(queryIid, object);
+        handed->release();
+        return answer;
+    }
+
     template <typename T> tresult give(T* self, void** object)
     {
         addRef();
@@ -244,8 +276,11 @@ private:
     IPluginFactory* inner;
     IPluginFactory2* inner2 = nullptr;
     IPluginFactory3* inner3 = nullptr;
-    TUID componentClassID = {};
+    // Aligned for the SDK's comparison, which reads them as two 64-bit words.
+    alignas(8) TUID componentClassID = {};
+    alignas(8) TUID controllerClassID = {};
     bool hasComponentClass = false;
+    bool hasControllerClass = false;
 };
 
 Factory* Factory::current = nullptr;

@@ -37,13 +37,12 @@ scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(np
 #   of the torture run carry such names; the parser goes on as in release);
 # - juce_linux_Messaging.cpp:165, its event loop asked to drop a descriptor it
 #   no longer watches, which the framework's VST3 host and plug-in wrapper
-#   rarely do between them as a plug-in window closes (nothing else follows);
-# - juce_VST3PluginFormat.cpp:3635, its VST3 host seeing a component restart
-#   requested off its UI thread: the framework's plug-in wrapper serves its
-#   messages on a thread of its own while no plug-in window is attached, and
-#   now and then sends a pending restart from there as a window closes (the
-#   host copes, as the check's own comment says).
-allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$|juce_VST3PluginFormat\.cpp:3635$'
+#   rarely do between them as a plug-in window closes (nothing else follows).
+# The framework's plug-in wrapper sends component restarts from a message thread
+# of its own while no plug-in window is open; the VST3 layer holds them for the
+# host's thread (plugin/vst3_host_thread_handler.h), so the host's check on the
+# thread of a restart (juce_VST3PluginFormat.cpp:3635) is not let through.
+allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
 if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \
   | grep -v -E "$allowed"; then
   echo "framework assertion or leak reported during the ASan+UBSan tests (see above)" >&2
