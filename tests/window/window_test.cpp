@@ -404,10 +404,12 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     pointer.drag({thumbX, sliderY}, {layout::depthSlider.getX() + 20, sliderY});
     EXPECT_TRUE(waitUntil(edited));
     EXPECT_TRUE(nameLooksLike(marked)) << "the mark after a slider drag";
+    plugin->resetEvents();
     pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
     ASSERT_TRUE(useFileDialog("Load Preset", written)) << "the framework's load dialog";
     EXPECT_TRUE(waitUntil([&] { return !edited(); }));
     EXPECT_TRUE(nameLooksLike(clean)) << "a load clears the mark";
+    EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; })) << "the host is told of the load";
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 9) - 0.5f) < 0.01f; }))
         << "the canvas edit was saved with the replace";
 }
