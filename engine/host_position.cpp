@@ -19,14 +19,14 @@ HostPosition sanitiseHostPosition(const HostPosition& raw) noexcept
     return clean;
 }
 
-HostPosition readHostPosition(juce::AudioPlayHead* playHead)
+std::optional<HostPosition> readHostPosition(juce::AudioPlayHead* playHead)
 {
-    HostPosition raw;
     if (playHead == nullptr)
-        return raw;
+        return std::nullopt;
     const auto position = playHead->getPosition();
     if (!position.hasValue())
-        return raw;
+        return std::nullopt;
+    HostPosition raw;
     raw.playing = position->getIsPlaying();
     raw.ppq = position->getPpqPosition().orFallback(0.0);
     raw.bpm = position->getBpm().orFallback(kDefaultTempo);

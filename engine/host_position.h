@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 namespace morlane
 {
 // The host's transport as the engine uses it: read once per host block.
@@ -23,7 +25,8 @@ inline constexpr double kMaxTempo = 10000.0;
 // quarter-note position or time becomes 0.
 HostPosition sanitiseHostPosition(const HostPosition& raw) noexcept;
 
-// Asks the play head for the current position. Without a play head or a position the
-// transport counts as stopped at zero at 120 bpm; missing fields take the same fallbacks.
-HostPosition readHostPosition(juce::AudioPlayHead* playHead);
+// Asks the play head for the current position: nothing without a play head or when it has
+// no position for this block (the transport follower then carries the last one on).
+// Missing fields take the fallbacks: not playing, quarter note 0, 120 bpm, sample 0.
+std::optional<HostPosition> readHostPosition(juce::AudioPlayHead* playHead);
 } // namespace morlane

@@ -52,8 +52,9 @@ void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffe
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = parameterValues[i]->load();
 
-    engine.process(buffer, getTotalNumInputChannels(), getTotalNumOutputChannels(),
-                   morlane::readHostPosition(getPlayHead()), values);
+    const auto host = transport.follow(morlane::readHostPosition(getPlayHead()), buffer.getNumSamples(),
+                                       engine.getClock().getSampleRate());
+    engine.process(buffer, getTotalNumInputChannels(), getTotalNumOutputChannels(), host, values);
 }
 
 bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

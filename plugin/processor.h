@@ -3,6 +3,7 @@
 #include "engine/envelope_engine.h"
 #include "engine/parameter_table.h"
 #include "engine/sequencer_data.h"
+#include "engine/transport_follower.h"
 #include "state/preference_manager.h"
 #include "state/preset_manager.h"
 #include "state/state_change_announcer.h"
@@ -66,6 +67,7 @@ private:
     std::array<std::atomic<float>*, morlane::kNumParameters> parameterValues{};
 
     morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+    morlane::TransportFollower transport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
 };

@@ -85,13 +85,18 @@ TEST(EngineRobustness, PoisonedTransportFallsBackAndStaysFinite)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << c.bpm << " " << c.ppq;
     }
 
-    // A play head that answers nothing, or no play head at all: stopped at zero, 120 bpm.
+    // A play head that answers nothing, or no play head at all: the last transport told
+    // carries on; an instance that was never told any is stopped at zero at 120 bpm.
     rig.head.present = false;
     rig.block(512, 0, tone, out);
     rig.processor.setPlayHead(nullptr);
     rig.block(512, 0, tone, out);
-    EXPECT_EQ(rig.processor.hostTempo.load(), 120.0f);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 97.0f);
     EXPECT_TRUE(allFinite(out));
+    EngineRig untold;
+    untold.processor.setPlayHead(nullptr);
+    untold.block(512, 0, tone, out);
+    EXPECT_EQ(untold.processor.hostTempo.load(), 120.0f);
 }
 
 TEST(EngineRobustness, WithoutAUsableSampleRateTheAudioPassesThrough)

@@ -343,35 +343,35 @@ INSTANTIATE_TEST_SUITE_P(Table, PoisonedHostValues,
                                          HostCase{"nanTime", {true, 2.0, 120.0, kNaN}, {true, 2.0, 120.0, 0.0}}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST(HostPosition, MissingPlayHeadOrFieldsTakeTheFallbacks)
+TEST(HostPosition, NoPlayHeadOrPositionIsNothingMissingFieldsTakeTheFallbacks)
 {
-    EXPECT_EQ(morlane::readHostPosition(nullptr).bpm, 120.0);
+    EXPECT_FALSE(morlane::readHostPosition(nullptr).has_value());
 
     struct Head : juce::AudioPlayHead
     {
         juce::Optional<PositionInfo> getPosition() const override { return answer; }
         juce::Optional<PositionInfo> answer;
     } head;
-    HostPosition read = morlane::readHostPosition(&head);
-    EXPECT_FALSE(read.playing);
-    EXPECT_EQ(read.bpm, 120.0);
+    EXPECT_FALSE(morlane::readHostPosition(&head).has_value());
 
     juce::AudioPlayHead::PositionInfo info;
     info.setIsPlaying(true);
     head.answer = info;
-    read = morlane::readHostPosition(&head);
-    EXPECT_TRUE(read.playing);
-    EXPECT_EQ(read.ppq, 0.0);
-    EXPECT_EQ(read.bpm, 120.0);
-    EXPECT_EQ(read.timeInSamples, 0.0);
+    auto read = morlane::readHostPosition(&head);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->playing);
+    EXPECT_EQ(read->ppq, 0.0);
+    EXPECT_EQ(read->bpm, 120.0);
+    EXPECT_EQ(read->timeInSamples, 0.0);
 
     info.setBpm(-3.0);
     info.setPpqPosition(kNaN);
     info.setTimeInSamples(4800);
     head.answer = info;
     read = morlane::readHostPosition(&head);
-    EXPECT_EQ(read.bpm, 120.0);
-    EXPECT_EQ(read.ppq, 0.0);
-    EXPECT_EQ(read.timeInSamples, 4800.0);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->bpm, 120.0);
+    EXPECT_EQ(read->ppq, 0.0);
+    EXPECT_EQ(read->timeInSamples, 4800.0);
 }
 } // namespace
