@@ -31,7 +31,7 @@ tests/engine           engine state ui plugin support       *
 tests/state            engine state ui plugin support       *
 tests/ui               engine state ui plugin support ui    *
 tests/plugin           engine state ui plugin support       *
-tests/formats          engine state ui plugin support       *
+tests/formats          engine state ui plugin support       * lv2
 tests/fuzz             engine state ui plugin support       *
 tests/host             support                              * vst3
 tests/torture          support window                       * vst3

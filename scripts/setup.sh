@@ -18,7 +18,7 @@ packages=(
   # real-window tests and screenshots
   xvfb xauth x11-utils xdotool imagemagick
   # LV2 hosting tools used by the format tests
-  lv2-dev lilv-utils
+  lv2-dev lilv-utils liblilv-dev
 )
 
 missing=()

@@ -21,7 +21,7 @@ HOME="$home" "$source_dir/scripts/install.sh" --no-build --build-dir "$build_dir
   || { cat "$work/install.log"; fail "per-user install"; }
 presets="$home/.local/share/Morlane/Pulsane v3/Presets"
 expect_files "$home/.vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.so" \
-  "$home/.lv2/Pulsane v3.lv2/manifest.ttl" "$home/.lv2/Pulsane v3.lv2/dsp.ttl" \
+  "$home/.lv2/Pulsane v3.lv2/manifest.ttl" "$home/.lv2/Pulsane v3.lv2/plugin.ttl" "$home/.lv2/Pulsane v3.lv2/presets.ttl" \
   "$home/.lv2/Pulsane v3.lv2/libPulsane v3.so" \
   "$home/.local/bin/pulsane-v3" "$home/.local/bin/pulsane-render" "$presets/Factory/Default.ml" "$presets/User"
 [ -x "$home/.local/bin/pulsane-render" ] || fail "pulsane-render is not executable"

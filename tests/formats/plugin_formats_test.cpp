@@ -1,6 +1,5 @@
-// The LV2 bundle as Debian's LV2 tools see it, and the LV2 and VST3 bundles
-// hosted through the framework's own hosting, compared sample by sample with
-// the processor run in this process.
+// The LV2 and VST3 bundles hosted through the framework's own hosting, compared
+// sample by sample with the processor run in this process.
 
 #include "audio_files.h"
 #include "child_process.h"
@@ -11,8 +10,6 @@
 #include "plugin/processor.h"
 
 #include <gtest/gtest.h>
-
-#include <regex>
 
 namespace
 {
@@ -38,62 +35,6 @@ protected:
     juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
                           .getChildFile("pulsane-formats-test-" + juce::Uuid().toString());
 };
-
-TEST_F(PluginFormatsTest, Lv2infoShowsThePluginItsPortsAndSevenParameters)
-{
-    const auto info = runProcess({"/usr/bin/lv2info", kUri}, environment());
-    ASSERT_EQ(info.exitCode, 0) << info.err;
-    for (const char* expected :
-         {"Name:              Pulsane v3", "Author:            Morlane", "Author Homepage:   https://morlane.example",
-          "Pulsane%20v3.lv2/", "http://lv2plug.in/ns/ext/state#interface"})
-        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
-
-    const auto count = [&](const std::string& pattern)
-    {
-        const std::regex re(pattern);
-        return std::distance(std::sregex_iterator(info.out.begin(), info.out.end(), re), std::sregex_iterator());
-    };
-    EXPECT_EQ(count("lv2core#AudioPort\\s+http://lv2plug.in/ns/lv2core#InputPort"), 2);
-    EXPECT_EQ(count("lv2core#AudioPort\\s+http://lv2plug.in/ns/lv2core#OutputPort"), 2);
-
-    // The framework's LV2 client publishes the host parameters as writable
-    // plug-in properties, which lilv lists in the plug-in's description.
-    const juce::File description = home.getChildFile("description.ttl");
-    const auto written =
-        runProcess({"/usr/bin/lv2info", "-p", description.getFullPathName().toStdString(), kUri}, environment());
-    ASSERT_EQ(written.exitCode, 0) << written.err;
-    const auto ttl = description.loadFileAsString();
-    const auto writable =
-        ttl.fromFirstOccurrenceOf("patch#writable>", false, false).upToFirstOccurrenceOf(";", false, false);
-    EXPECT_EQ(juce::StringArray::fromTokens(writable, ",", "").size(), 7) << writable;
-
-    // Ranges and defaults, as the bundle declares them, in the plug-in's units.
-    const auto declared = kLv2Bundle.getChildFile("dsp.ttl").loadFileAsString();
-    struct Expected
-    {
-        juce::String id;
-        double minimum, maximum, defaultValue;
-    };
-    for (const auto& p : std::vector<Expected>{{morlane::kParameter_PatternNumber, 1, 8, 1},
-                                               {morlane::kParameter_SequencerRateN, 1, 16, 1},
-                                               {morlane::kParameter_SequencerRateD, 1, 32, 16},
-                                               {morlane::kParameter_SequencerSwing, 20, 80, 50},
-                                               {morlane::kParameter_EnvelopeShape, -100, 100, 0},
-                                               {morlane::kParameter_EnvelopeLag, 1, 300, 5},
-                                               {morlane::kParameter_EnvelopeDepth, 0, 200, 100}})
-    {
-        SCOPED_TRACE(p.id);
-        EXPECT_TRUE(writable.contains(":" + p.id + ">"));
-        const auto block = declared.fromFirstOccurrenceOf("plug:" + p.id + "\n", false, false)
-                               .upToFirstOccurrenceOf(" .\n", false, false);
-        const auto value = [&](const char* key)
-        { return block.fromFirstOccurrenceOf(key, false, false).upToFirstOccurrenceOf(";", false, false).trim(); };
-        ASSERT_TRUE(block.contains("a lv2:Parameter")) << block;
-        EXPECT_EQ(value("lv2:minimum").getDoubleValue(), p.minimum);
-        EXPECT_EQ(value("lv2:maximum").getDoubleValue(), p.maximum);
-        EXPECT_EQ(value("lv2:default").getDoubleValue(), p.defaultValue);
-    }
-}
 
 struct FormatCase
 {

@@ -105,6 +105,9 @@ int main(int argc, char** argv)
     if (!instance->setBusesLayout(layout))
         return fail("the plug-in refuses " + set.getDescription());
 
+    // Parameters are set once the plug-in is prepared: the framework's LV2 hosting makes
+    // a new instance in prepareToPlay, whose restored port values would replace earlier ones.
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> sets;
     for (int i = first + 2; i < args.size(); ++i)
     {
         if (args[i] == "--state" && i + 1 < args.size())
@@ -123,7 +126,7 @@ int main(int argc, char** argv)
                     found = parameter;
             if (found == nullptr)
                 return fail("no parameter named " + name);
-            found->setValueNotifyingHost(value);
+            sets.emplace_back(found, value);
         }
         else
         {
@@ -133,6 +136,8 @@ int main(int argc, char** argv)
 
     instance->setNonRealtime(true);
     instance->prepareToPlay(sampleRate, kBlockSize);
+    for (const auto& [parameter, value] : sets)
+        parameter->setValueNotifyingHost(value);
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += kBlockSize)
     {

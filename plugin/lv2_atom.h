@@ -1,0 +1,9 @@
+#pragma once
+
+// The LV2 atom headers, whose inline functions trip a warning our code is held to.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#pragma GCC diagnostic pop

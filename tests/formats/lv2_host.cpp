@@ -1,0 +1,336 @@
+// A small LV2 host on Debian's lilv, as headless hosts run the plug-in: it loads the
+// plug-in by URI from a search folder, runs a WAV file through it in 512-sample blocks and
+// speaks the LV2 messages the tests need. It links no product code.
+//
+//   pulsane_lv2_host FOLDER URI IN.wav OUT.wav [options]
+// Options:
+//   --state FILE        restore this state chunk through the plug-in's state interface
+//   --control SYM=VAL   set a parameter port
+//   --position BPM      tell a playing transport at BPM from bar 0 with the first block only
+//   --values            after the file, ask for the parameters (patch:Get) and print every
+//                       patch:Set the plug-in answers with as ID=VALUE lines
+//   --unset-display     run without DISPLAY
+//   --pause FILE        halfway through, create FILE and wait until it is removed
+//   --no-display        fail (exit 3) if the display library was loaded
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <lilv/lilv.h>
+// The atom headers' inline functions trip a warning our code is held to.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wparentheses"
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#pragma GCC diagnostic pop
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/urid/urid.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kBlockSize = 512;
+constexpr uint32_t kAtomCapacity = 8192;
+
+int fail(const std::string& message)
+{
+    std::cerr << "lv2 host: " << message << std::endl;
+    return 1;
+}
+
+struct UridMap
+{
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris;
+
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto& self = *static_cast<UridMap*>(handle);
+        const auto found = self.ids.find(uri);
+        if (found != self.ids.end())
+            return found->second;
+        self.uris.emplace_back(uri);
+        return self.ids[uri] = static_cast<LV2_URID>(self.uris.size());
+    }
+    static const char* unmap(LV2_URID_Unmap_Handle handle, LV2_URID urid)
+    {
+        const auto& self = *static_cast<UridMap*>(handle);
+        return urid >= 1 && urid <= self.uris.size() ? self.uris[urid - 1].c_str() : nullptr;
+    }
+    LV2_URID operator()(const char* uri) { return map(this, uri); }
+};
+
+// An atom sequence buffer, aligned as atoms need.
+struct AtomBuffer
+{
+    alignas(LV2_Atom) std::uint8_t bytes[kAtomCapacity];
+    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(bytes); }
+};
+
+struct StateSource
+{
+    std::string text;
+    LV2_URID key, stringType;
+    static const void* retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+    {
+        const auto& self = *static_cast<const StateSource*>(handle);
+        if (key != self.key)
+            return nullptr;
+        *size = self.text.size() + 1;
+        *type = self.stringType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return self.text.c_str();
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+        return fail("usage: FOLDER URI IN OUT [options]");
+    const std::string folder = argv[1], uriText = argv[2], inPath = argv[3], outPath = argv[4];
+    std::string statePath, pausePath;
+    std::map<std::string, float> controls;
+    double positionBpm = 0.0;
+    bool askValues = false, checkNoDisplay = false;
+    for (int i = 5; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--state" && hasValue)
+            statePath = argv[++i];
+        else if (option == "--control" && hasValue)
+        {
+            const std::string setting = argv[++i];
+            const auto equals = setting.find('=');
+            controls[setting.substr(0, equals)] = std::stof(setting.substr(equals + 1));
+        }
+        else if (option == "--position" && hasValue)
+            positionBpm = std::atof(argv[++i]);
+        else if (option == "--values")
+            askValues = true;
+        else if (option == "--unset-display")
+            unsetenv("DISPLAY");
+        else if (option == "--pause" && hasValue)
+            pausePath = argv[++i];
+        else if (option == "--no-display")
+            checkNoDisplay = true;
+        else
+            return fail("unknown option " + option);
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(inPath)));
+    if (reader == nullptr)
+        return fail("cannot read " + inPath);
+    const double sampleRate = reader->sampleRate;
+    juce::AudioBuffer<float> audio(2, static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    if (reader->numChannels == 1)
+        audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
+    reader.reset();
+
+    setenv("LV2_PATH", (folder + ":/usr/lib/lv2").c_str(), 1);
+    LilvWorld* world = lilv_world_new();
+    lilv_world_load_all(world);
+    LilvNode* uri = lilv_new_uri(world, uriText.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    if (plugin == nullptr)
+        return fail("no plug-in " + uriText);
+
+    UridMap urids;
+    LV2_URID_Map map{&urids, UridMap::map};
+    LV2_URID_Unmap unmap{&urids, UridMap::unmap};
+    const int32_t maxBlock = kBlockSize;
+    const LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, urids(LV2_BUF_SIZE__maxBlockLength),
+                                           sizeof(int32_t), urids(LV2_ATOM__Int), &maxBlock},
+                                          {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const LV2_Feature mapFeature{LV2_URID__map, &map}, unmapFeature{LV2_URID__unmap, &unmap},
+        optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)},
+        boundedFeature{LV2_BUF_SIZE__boundedBlockLength, nullptr};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr};
+
+    LilvInstance* instance = lilv_plugin_instantiate(plugin, sampleRate, features);
+    if (instance == nullptr)
+        return fail("cannot instantiate");
+
+    // Ports: audio in and out, the atom ports, every control port at its default.
+    const uint32_t numPorts = lilv_plugin_get_num_ports(plugin);
+    std::vector<float> controlValues(numPorts, 0.0f);
+    lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, controlValues.data());
+    AtomBuffer controlIn, notifyOut;
+    std::vector<float> in[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+    std::vector<float> out[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+    LilvNode* audioClass = lilv_new_uri(world, LILV_URI_AUDIO_PORT);
+    LilvNode* controlClass = lilv_new_uri(world, LILV_URI_CONTROL_PORT);
+    LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
+    LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
+    int audioIns = 0, audioOuts = 0;
+    uint32_t controlPort = UINT32_MAX, notifyPort = UINT32_MAX;
+    for (uint32_t p = 0; p < numPorts; ++p)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
+        const bool input = lilv_port_is_a(plugin, port, inputClass);
+        if (lilv_port_is_a(plugin, port, audioClass))
+            lilv_instance_connect_port(instance, p, input ? in[audioIns++].data() : out[audioOuts++].data());
+        else if (lilv_port_is_a(plugin, port, atomClass))
+        {
+            (input ? controlPort : notifyPort) = p;
+            lilv_instance_connect_port(instance, p, input ? controlIn.bytes : notifyOut.bytes);
+        }
+        else if (lilv_port_is_a(plugin, port, controlClass))
+        {
+            const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+            if (const auto set = controls.find(symbol); set != controls.end())
+                controlValues[p] = set->second;
+            lilv_instance_connect_port(instance, p, &controlValues[p]);
+        }
+    }
+    if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
+        return fail("unexpected ports");
+
+    if (!statePath.empty())
+    {
+        juce::MemoryBlock chunk;
+        if (!juce::File(statePath).loadFileAsData(chunk))
+            return fail("cannot read " + statePath);
+        const auto* state =
+            static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+        if (state == nullptr)
+            return fail("no state interface");
+        StateSource source{chunk.toBase64Encoding().toStdString(), urids((uriText + ":StateString").c_str()),
+                           urids(LV2_ATOM__String)};
+        if (state->restore(lilv_instance_get_handle(instance), StateSource::retrieve, &source, 0, features) !=
+            LV2_STATE_SUCCESS)
+            return fail("the state was refused");
+    }
+
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    std::map<std::string, float> told; // the last patch:Set per parameter
+    const auto readNotify = [&]
+    {
+        const auto* sequence = notifyOut.sequence();
+        for (const auto* event = lv2_atom_sequence_begin(&sequence->body);
+             !lv2_atom_sequence_is_end(&sequence->body, sequence->atom.size, event);
+             event = lv2_atom_sequence_next(event))
+        {
+            const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+            if (object->body.otype != urids(LV2_PATCH__Set))
+                continue;
+            const LV2_Atom *property = nullptr, *value = nullptr;
+            lv2_atom_object_get(object, urids(LV2_PATCH__property), &property, urids(LV2_PATCH__value), &value, 0);
+            if (property == nullptr || value == nullptr || value->type != urids(LV2_ATOM__Float))
+                continue;
+            const std::string name = UridMap::unmap(&urids, reinterpret_cast<const LV2_Atom_URID*>(property)->body);
+            told[name.substr(name.rfind(':') + 1)] = reinterpret_cast<const LV2_Atom_Float*>(value)->body;
+        }
+    };
+    // One block: the control sequence gets what write() forges at frame 0.
+    const auto block = [&](int start, int count, const std::function<void()>& write)
+    {
+        lv2_atom_forge_set_buffer(&forge, controlIn.bytes, kAtomCapacity);
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_sequence_head(&forge, &frame, 0);
+        if (write)
+            write();
+        lv2_atom_forge_pop(&forge, &frame);
+        notifyOut.sequence()->atom.size = kAtomCapacity - sizeof(LV2_Atom);
+        notifyOut.sequence()->atom.type = 0;
+        for (int c = 0; c < 2; ++c)
+            std::fill(in[c].begin(), in[c].end(), 0.0f);
+        for (int c = 0; c < 2 && count > 0; ++c)
+            std::copy(audio.getReadPointer(c, start), audio.getReadPointer(c, start) + count, in[c].begin());
+        lilv_instance_run(instance, static_cast<uint32_t>(std::max(count, 0)));
+        for (int c = 0; c < 2 && count > 0; ++c)
+            std::copy(out[c].begin(), out[c].begin() + count, audio.getWritePointer(c, start));
+        readNotify();
+    };
+    const auto position = [&]
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_object(&forge, &object, 0, urids(LV2_TIME__Position));
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__frame));
+        lv2_atom_forge_long(&forge, 0);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__speed));
+        lv2_atom_forge_float(&forge, 1.0f);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__bar));
+        lv2_atom_forge_long(&forge, 0);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__barBeat));
+        lv2_atom_forge_float(&forge, 0.0f);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__beatUnit));
+        lv2_atom_forge_int(&forge, 4);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__beatsPerBar));
+        lv2_atom_forge_float(&forge, 4.0f);
+        lv2_atom_forge_key(&forge, urids(LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float(&forge, static_cast<float>(positionBpm));
+        lv2_atom_forge_pop(&forge, &object);
+    };
+
+    lilv_instance_activate(instance);
+    const int length = audio.getNumSamples();
+    for (int start = 0; start < length; start += kBlockSize)
+    {
+        if (!pausePath.empty() && start >= length / 2)
+        {
+            juce::File pause(pausePath);
+            pause.create();
+            while (pause.exists())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pausePath.clear();
+            // Time for anything that watched a display to notice it went away.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        block(start, std::min(kBlockSize, length - start),
+              start == 0 && positionBpm > 0.0 ? std::function<void()>(position) : std::function<void()>());
+    }
+    if (askValues)
+    {
+        told.clear();
+        block(0, 0,
+              [&]
+              {
+                  LV2_Atom_Forge_Frame object;
+                  lv2_atom_forge_frame_time(&forge, 0);
+                  lv2_atom_forge_object(&forge, &object, 0, urids(LV2_PATCH__Get));
+                  lv2_atom_forge_pop(&forge, &object);
+              });
+        for (const auto& [name, value] : told)
+            std::cout << name << "=" << value << "\n";
+    }
+    // Before the plug-in is unloaded: the framework unloads the display library at its end.
+    const bool displayLoaded = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    lilv_instance_deactivate(instance);
+    lilv_instance_free(instance);
+    for (auto* node : {audioClass, controlClass, atomClass, inputClass, uri})
+        lilv_node_free(node);
+    lilv_world_free(world);
+
+    if (checkNoDisplay && displayLoaded)
+        return 3;
+
+    juce::File output(outPath);
+    output.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(output);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
+    if (writer == nullptr)
+        return fail("cannot write " + outPath);
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, length) ? 0 : 1;
+}

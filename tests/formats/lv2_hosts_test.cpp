@@ -1,0 +1,312 @@
+// The LV2 plug-in in the hosts Linux users run it in: Debian's lilv tools (lv2ls,
+// lv2info, lv2apply, port-only hosts) and a headless lilv host that speaks the LV2
+// messages (time:Position, patch:Get and patch:Set, state); and never a display without a
+// window, with DISPLAY unset or with a display that goes away.
+
+#include "audio_files.h"
+#include "child_process.h"
+#include "in_process_host.h"
+
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <sys/wait.h>
+#include <thread>
+
+namespace
+{
+using formats::runProcess;
+
+const juce::File kLv2Bundle{PULSANE_BUILT_LV2_BUNDLE};
+const juce::File kVst3Bundle{PULSANE_BUILT_VST3_BUNDLE};
+const std::string kUri = PULSANE_LV2_URI;
+constexpr double kRate = 48000.0;
+
+class Lv2HostsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(home.createDirectory()); }
+    void TearDown() override { home.deleteRecursively(); }
+
+    // A private HOME keeps bundles installed for the user out of the hosts' view; the LV2
+    // specifications' own bundles tell the tools what the plug-in's classes mean.
+    std::map<std::string, std::string> environment() const
+    {
+        return {{"HOME", home.getFullPathName().toStdString()}, {"LV2_PATH", folder() + ":/usr/lib/lv2"}};
+    }
+    static std::string folder() { return kLv2Bundle.getParentDirectory().getFullPathName().toStdString(); }
+    std::string path(const char* name) const { return home.getChildFile(name).getFullPathName().toStdString(); }
+
+    formats::ProcessResult host(std::vector<std::string> options, const char* input = "in.wav") const
+    {
+        std::vector<std::string> arguments = {PULSANE_LV2_HOST, folder(), kUri, path(input), path("out.wav")};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runProcess(arguments, environment());
+    }
+
+    void writeInput(int length, int channels = 2) const
+    {
+        ASSERT_TRUE(
+            formats::writeAudio(home.getChildFile("in.wav"), formats::makeSignal(channels, length, kRate, 5), kRate));
+    }
+
+    std::map<std::string, float> valuesFrom(const std::string& out) const
+    {
+        std::map<std::string, float> values;
+        for (const auto& line : juce::StringArray::fromLines(out))
+            if (line.contains("="))
+                values[line.upToFirstOccurrenceOf("=", false, false).toStdString()] =
+                    line.fromFirstOccurrenceOf("=", false, false).getFloatValue();
+        return values;
+    }
+
+    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("pulsane-lv2-hosts-test-" + juce::Uuid().toString());
+};
+
+// A state whose pattern 1 gates every other sixteenth, with sharp edges: a grid any
+// tempo error moves audibly.
+juce::MemoryBlock gateState(MorlaneTemplateAudioProcessor& processor)
+{
+    for (int step = 0; step < morlane::kMaxSteps; ++step)
+        processor.sequencerData.stepValues[0][0][step] = step % 2 == 0 ? 1.0f : 0.0f;
+    processor.parameters.getParameter(morlane::kParameter_EnvelopeLag)->setValueNotifyingHost(0.0f);
+    processor.parameters.getParameter(morlane::kParameter_SequencerSwing)->setValueNotifyingHost(0.75f);
+    juce::MemoryBlock chunk;
+    processor.getStateInformation(chunk);
+    return chunk;
+}
+
+TEST_F(Lv2HostsTest, ToolsListThePluginItsClassSevenParameterPortsAndTheFactoryPresets)
+{
+    const auto list = runProcess({"/usr/bin/lv2ls", "-n"}, environment());
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("Pulsane v3"), std::string::npos) << list.out;
+
+    const auto info = runProcess({"/usr/bin/lv2info", kUri}, environment());
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const char* expected : {"Name:              Pulsane v3", "Class:             Envelope Plugin",
+                                 "Author:            Morlane", "Author Homepage:   https://morlane.example",
+                                 "http://lv2plug.in/ns/ext/state#interface", "Has latency:       no"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << "\n" << info.out;
+    EXPECT_EQ(info.out.find("Author Email"), std::string::npos) << "no empty or made-up address";
+    EXPECT_EQ(info.out.find("Required Features"), std::string::npos) << "port-only hosts offer none";
+
+    // Every parameter as a control port with its symbol, name, range and default.
+    for (const auto& p : morlane::kParameterTable)
+    {
+        SCOPED_TRACE(p.id);
+        const std::regex port(
+            "Symbol: +" + std::string(p.id) + "\\s+Name: +" + p.name +
+            "\\s+Designation: +\\S+\\s+Minimum: +([-0-9.]+)\\s+Maximum: +([-0-9.]+)\\s+Default: +([-0-9.]+)");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(info.out, match, port)) << info.out;
+        EXPECT_EQ(std::stod(match[1]), p.minimum);
+        EXPECT_EQ(std::stod(match[2]), p.maximum);
+        EXPECT_EQ(std::stod(match[3]), p.defaultValue);
+    }
+
+    // The factory presets by name, and no unnamed one.
+    const auto presets = juce::String(info.out)
+                             .fromFirstOccurrenceOf("Presets:", false, false)
+                             .upToFirstOccurrenceOf("Port 0:", false, false);
+    juce::StringArray names = juce::StringArray::fromLines(presets);
+    names.trim();
+    names.removeEmptyStrings();
+    EXPECT_EQ(names.size(), 15) << presets;
+    for (const char* name : {"Default", "Trance Gate 16", "Glitch Cuts", "Polyrhythm Odd Lengths"})
+        EXPECT_TRUE(names.contains(name)) << name;
+}
+
+TEST_F(Lv2HostsTest, Lv2applyWithControlValuesSoundsAsTheVst3WithTheSameSettings)
+{
+    using namespace morlane;
+    writeInput(30000);
+    const std::map<juce::String, float> settings = {
+        {kParameter_PatternNumber, 1.0f},  {kParameter_SequencerRateN, 3.0f}, {kParameter_SequencerSwing, 65.0f},
+        {kParameter_EnvelopeShape, 50.0f}, {kParameter_EnvelopeLag, 12.0f},   {kParameter_EnvelopeDepth, 150.0f}};
+
+    std::vector<std::string> lv2apply = {"/usr/bin/lv2apply", "-i", path("in.wav"), "-o", path("lv2.wav")};
+    std::vector<std::string> vst3 = {PULSANE_PLUGIN_RUNNER, "vst3", kVst3Bundle.getFullPathName().toStdString(),
+                                     path("in.wav"), path("vst3.wav")};
+    MorlaneTemplateAudioProcessor names;
+    for (const auto& [id, value] : settings)
+    {
+        lv2apply.insert(lv2apply.end(), {"-c", id.toStdString(), juce::String(value).toStdString()});
+        auto* parameter = names.parameters.getParameter(id);
+        vst3.insert(vst3.end(), {"--set", parameter->getName(100).toStdString() + "=" +
+                                              juce::String(parameter->convertTo0to1(value), 9).toStdString()});
+    }
+    lv2apply.push_back(kUri);
+
+    const auto applied = runProcess(lv2apply, environment());
+    ASSERT_EQ(applied.exitCode, 0) << applied.out << applied.err;
+    const auto hosted = runProcess(vst3, environment());
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.err;
+
+    const auto input = formats::readAudio(home.getChildFile("in.wav"));
+    const auto lv2 = formats::readAudio(home.getChildFile("lv2.wav"));
+    const auto reference = formats::readAudio(home.getChildFile("vst3.wav"));
+    ASSERT_TRUE(input && lv2 && reference);
+    EXPECT_NE(formats::firstDifference(reference->buffer, input->buffer), -1) << "the settings change the sound";
+    ASSERT_EQ(lv2->buffer.getNumSamples(), reference->buffer.getNumSamples());
+    // lv2apply runs the plug-in one sample at a time, the VST3 host in blocks of 512.
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < reference->buffer.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(lv2->buffer.getSample(c, i) - reference->buffer.getSample(c, i)));
+    EXPECT_LT(largest, 1e-6f);
+}
+
+TEST_F(Lv2HostsTest, AHostThatTellsThePositionOnceKeepsItsTempo)
+{
+    writeInput(static_cast<int>(2 * kRate));
+    MorlaneTemplateAudioProcessor reference;
+    const auto chunk = gateState(reference);
+    ASSERT_TRUE(home.getChildFile("gate.state").replaceWithData(chunk.getData(), chunk.getSize()));
+
+    const auto run = host({"--state", path("gate.state"), "--position", "90"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = formats::readAudio(home.getChildFile("out.wav"));
+    const auto input = formats::readAudio(home.getChildFile("in.wav"));
+    ASSERT_TRUE(out && input);
+
+    // The same transport told with every block, in process.
+    formats::HostSettings settings;
+    settings.bpm = 90.0;
+    settings.playing = true;
+    const auto expected = formats::runInProcess(reference, input->buffer, kRate, settings);
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(out->buffer.getSample(c, i) - expected.getSample(c, i)));
+    EXPECT_LT(largest, 1e-6f) << "one position at 90 bpm keeps the 90 bpm grid for the whole file";
+
+    // At 90 bpm a sixteenth lasts 8000 samples and swing 65 % makes the silent second step of
+    // each pair start at 10400; at 120 bpm it would start at 7800.
+    EXPECT_EQ(out->buffer.getSample(0, 9000), input->buffer.getSample(0, 9000));
+}
+
+TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
+{
+    writeInput(4096);
+    const auto fresh = host({"--values"});
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    auto values = valuesFrom(fresh.out);
+    ASSERT_EQ(values.size(), 7u) << fresh.out;
+    for (const auto& p : morlane::kParameterTable)
+        EXPECT_EQ(values[p.id], p.defaultValue) << p.id;
+
+    // A restored state's values, whatever the ports said before it (sessions of the first
+    // release stored no port values at all).
+    MorlaneTemplateAudioProcessor edited;
+    const std::map<juce::String, float> stored = {{morlane::kParameter_PatternNumber, 4.0f},
+                                                  {morlane::kParameter_SequencerRateD, 8.0f},
+                                                  {morlane::kParameter_SequencerSwing, 62.0f},
+                                                  {morlane::kParameter_EnvelopeLag, 40.0f},
+                                                  {morlane::kParameter_EnvelopeDepth, 0.0f}};
+    formats::applyParameters(edited, stored);
+    juce::MemoryBlock chunk;
+    edited.getStateInformation(chunk);
+    ASSERT_TRUE(home.getChildFile("edited.state").replaceWithData(chunk.getData(), chunk.getSize()));
+    const auto restored = host({"--state", path("edited.state"), "--values"});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    values = valuesFrom(restored.out);
+    for (const auto& p : morlane::kParameterTable)
+    {
+        const float expected = edited.parameters.getRawParameterValue(p.id)->load();
+        EXPECT_NEAR(values[p.id], expected, 1e-4f) << p.id;
+    }
+    EXPECT_EQ(values["PatternNumber"], 4.0f);
+    // Depth 0 passes the input unchanged: the state, not the ports' defaults, plays.
+    const auto input = formats::readAudio(home.getChildFile("in.wav"));
+    const auto out = formats::readAudio(home.getChildFile("out.wav"));
+    ASSERT_TRUE(input && out);
+    EXPECT_EQ(formats::firstDifference(input->buffer, out->buffer), -1);
+}
+
+TEST_F(Lv2HostsTest, WithoutDisplayTheLv2PluginNeverConnectsToOne)
+{
+    writeInput(4096);
+    const auto run = host({"--unset-display", "--no-display", "--values"});
+    EXPECT_EQ(run.exitCode, 0) << "exit 3: the display library was loaded\n" << run.err;
+}
+
+// Starts a private X server and gives its display name, or nothing when none starts.
+struct PrivateDisplay
+{
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0)
+        {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char text[32] = {};
+        const auto got = read(fds[0], text, sizeof(text) - 1);
+        close(fds[0]);
+        if (got > 0)
+        {
+            juce::String display = ":";
+            display << juce::String(text).trim();
+            name = display.toStdString();
+        }
+    }
+    ~PrivateDisplay() { stop(); }
+    void stop()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    pid_t pid = -1;
+    std::string name;
+};
+
+TEST_F(Lv2HostsTest, AHostKeepsRunningWhenTheDisplayGoesAwayWithNoWindowOpen)
+{
+    writeInput(static_cast<int>(kRate));
+    PrivateDisplay display;
+    if (display.name.empty())
+        GTEST_SKIP() << "no X server could be started";
+
+    const juce::File pause = home.getChildFile("pause");
+    juce::ChildProcess child;
+    const juce::StringArray arguments{"/usr/bin/env",
+                                      "DISPLAY=" + juce::String(display.name),
+                                      "HOME=" + home.getFullPathName(),
+                                      PULSANE_LV2_HOST,
+                                      juce::String(folder()),
+                                      juce::String(kUri),
+                                      juce::String(path("in.wav")),
+                                      juce::String(path("out.wav")),
+                                      "--pause",
+                                      pause.getFullPathName(),
+                                      "--no-display"};
+    ASSERT_TRUE(child.start(arguments));
+    for (int i = 0; i < 500 && !pause.exists() && child.isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(pause.exists()) << child.readAllProcessOutput();
+
+    display.stop(); // the display goes away while the host runs the plug-in
+    pause.deleteFile();
+    ASSERT_TRUE(child.waitForProcessToFinish(30000));
+    EXPECT_EQ(child.getExitCode(), 0u) << child.readAllProcessOutput();
+    EXPECT_TRUE(formats::readAudio(home.getChildFile("out.wav")).has_value());
+}
+} // namespace
