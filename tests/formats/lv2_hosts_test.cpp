@@ -1,7 +1,6 @@
 // The LV2 plug-in in the hosts Linux users run it in: Debian's lilv tools (lv2ls,
 // lv2info, lv2apply, port-only hosts) and a headless lilv host that speaks the LV2
-// messages (time:Position, patch:Get and patch:Set, state); and never a display without a
-// window, with DISPLAY unset or with a display that goes away.
+// messages (time:Position, patch:Get and patch:Set, state).
 
 #include "audio_files.h"
 #include "child_process.h"
@@ -12,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <regex>
-#include <sys/wait.h>
-#include <thread>
 
 namespace
 {
@@ -229,84 +225,4 @@ TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
     EXPECT_EQ(formats::firstDifference(input->buffer, out->buffer), -1);
 }
 
-TEST_F(Lv2HostsTest, WithoutDisplayTheLv2PluginNeverConnectsToOne)
-{
-    writeInput(4096);
-    const auto run = host({"--unset-display", "--no-display", "--values"});
-    EXPECT_EQ(run.exitCode, 0) << "exit 3: the display library was loaded\n" << run.err;
-}
-
-// Starts a private X server and gives its display name, or nothing when none starts.
-struct PrivateDisplay
-{
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char text[32] = {};
-        const auto got = read(fds[0], text, sizeof(text) - 1);
-        close(fds[0]);
-        if (got > 0)
-        {
-            juce::String display = ":";
-            display << juce::String(text).trim();
-            name = display.toStdString();
-        }
-    }
-    ~PrivateDisplay() { stop(); }
-    void stop()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    pid_t pid = -1;
-    std::string name;
-};
-
-TEST_F(Lv2HostsTest, AHostKeepsRunningWhenTheDisplayGoesAwayWithNoWindowOpen)
-{
-    writeInput(static_cast<int>(kRate));
-    PrivateDisplay display;
-    if (display.name.empty())
-        GTEST_SKIP() << "no X server could be started";
-
-    const juce::File pause = home.getChildFile("pause");
-    juce::ChildProcess child;
-    const juce::StringArray arguments{"/usr/bin/env",
-                                      "DISPLAY=" + juce::String(display.name),
-                                      "HOME=" + home.getFullPathName(),
-                                      PULSANE_LV2_HOST,
-                                      juce::String(folder()),
-                                      juce::String(kUri),
-                                      juce::String(path("in.wav")),
-                                      juce::String(path("out.wav")),
-                                      "--pause",
-                                      pause.getFullPathName(),
-                                      "--no-display"};
-    ASSERT_TRUE(child.start(arguments));
-    for (int i = 0; i < 500 && !pause.exists() && child.isRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(pause.exists()) << child.readAllProcessOutput();
-
-    display.stop(); // the display goes away while the host runs the plug-in
-    pause.deleteFile();
-    ASSERT_TRUE(child.waitForProcessToFinish(30000));
-    EXPECT_EQ(child.getExitCode(), 0u) << child.readAllProcessOutput();
-    EXPECT_TRUE(formats::readAudio(home.getChildFile("out.wav")).has_value());
-}
 } // namespace

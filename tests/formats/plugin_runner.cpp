@@ -9,12 +9,18 @@
 //                     own state mechanism)
 //   --set NAME=VALUE  set the parameter named NAME to the normalised VALUE, as
 //                     the host's automation does
+//   --pause FILE      halfway through, create FILE and wait until it is removed
+//   --no-display      fail (exit 3) if the display library was loaded
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -108,6 +114,8 @@ int main(int argc, char** argv)
     // Parameters are set once the plug-in is prepared: the framework's LV2 hosting makes
     // a new instance in prepareToPlay, whose restored port values would replace earlier ones.
     std::vector<std::pair<juce::AudioProcessorParameter*, float>> sets;
+    juce::String pausePath;
+    bool checkNoDisplay = false;
     for (int i = first + 2; i < args.size(); ++i)
     {
         if (args[i] == "--state" && i + 1 < args.size())
@@ -128,6 +136,14 @@ int main(int argc, char** argv)
                 return fail("no parameter named " + name);
             sets.emplace_back(found, value);
         }
+        else if (args[i] == "--pause" && i + 1 < args.size())
+        {
+            pausePath = args[++i];
+        }
+        else if (args[i] == "--no-display")
+        {
+            checkNoDisplay = true;
+        }
         else
         {
             return fail("unknown option " + args[i]);
@@ -141,11 +157,24 @@ int main(int argc, char** argv)
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += kBlockSize)
     {
+        if (pausePath.isNotEmpty() && start >= audio.getNumSamples() / 2)
+        {
+            const juce::File pause(pausePath);
+            pause.create();
+            while (pause.exists())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pausePath.clear();
+            // Time for anything that watched a display to notice it went away.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
         const int count = std::min(kBlockSize, audio.getNumSamples() - start);
         juce::AudioBuffer<float> block(audio.getArrayOfWritePointers(), channels, start, count);
         midi.clear();
         instance->processBlock(block, midi);
     }
+    // Before the plug-in is unloaded: the framework unloads the display library at its end.
+    if (checkNoDisplay && dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr)
+        return 3;
     instance->releaseResources();
     instance.reset();
 
