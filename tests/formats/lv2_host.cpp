@@ -12,6 +12,10 @@
 //   --unset-display     run without DISPLAY
 //   --pause FILE        halfway through, create FILE and wait until it is removed
 //   --no-display        fail (exit 3) if the display library was loaded
+//   --realtime          move every parameter port and tell a new position every few blocks,
+//                       and fail (exit 4) if a block allocated, locked or waited
+
+#include "support/realtime_detector.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
     std::string statePath, pausePath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
-    bool askValues = false, checkNoDisplay = false;
+    bool askValues = false, checkNoDisplay = false, realtime = false;
     for (int i = 5; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -128,6 +132,8 @@ int main(int argc, char** argv)
             pausePath = argv[++i];
         else if (option == "--no-display")
             checkNoDisplay = true;
+        else if (option == "--realtime")
+            realtime = true;
         else
             return fail("unknown option " + option);
     }
@@ -170,8 +176,9 @@ int main(int argc, char** argv)
 
     // Ports: audio in and out, the atom ports, every control port at its default.
     const uint32_t numPorts = lilv_plugin_get_num_ports(plugin);
-    std::vector<float> controlValues(numPorts, 0.0f);
-    lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, controlValues.data());
+    std::vector<float> controlValues(numPorts, 0.0f), minimum(numPorts, 0.0f), maximum(numPorts, 0.0f);
+    std::vector<uint32_t> parameterPorts;
+    lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), controlValues.data());
     AtomBuffer controlIn, notifyOut;
     std::vector<float> in[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
     std::vector<float> out[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
@@ -198,6 +205,8 @@ int main(int argc, char** argv)
             if (const auto set = controls.find(symbol); set != controls.end())
                 controlValues[p] = set->second;
             lilv_instance_connect_port(instance, p, &controlValues[p]);
+            if (input)
+                parameterPorts.push_back(p);
         }
     }
     if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
@@ -240,6 +249,7 @@ int main(int argc, char** argv)
             told[name.substr(name.rfind(':') + 1)] = reinterpret_cast<const LV2_Atom_Float*>(value)->body;
         }
     };
+    std::int64_t blockAllocations = 0, blockLocks = 0;
     // One block: the control sequence gets what write() forges at frame 0.
     const auto block = [&](int start, int count, const std::function<void()>& write)
     {
@@ -255,7 +265,13 @@ int main(int argc, char** argv)
             std::fill(in[c].begin(), in[c].end(), 0.0f);
         for (int c = 0; c < 2 && count > 0; ++c)
             std::copy(audio.getReadPointer(c, start), audio.getReadPointer(c, start) + count, in[c].begin());
-        lilv_instance_run(instance, static_cast<uint32_t>(std::max(count, 0)));
+        {
+            const morlane::test::WatchedRegion watched;
+            lilv_instance_run(instance, static_cast<uint32_t>(std::max(count, 0)));
+            const auto counts = watched.counts();
+            blockAllocations += counts.allocations;
+            blockLocks += counts.locks;
+        }
         for (int c = 0; c < 2 && count > 0; ++c)
             std::copy(out[c].begin(), out[c].begin() + count, audio.getWritePointer(c, start));
         readNotify();
@@ -296,8 +312,35 @@ int main(int argc, char** argv)
             // Time for anything that watched a display to notice it went away.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+        const int index = start / kBlockSize;
+        if (realtime)
+        {
+            // Automation on every port, a new position every fourth block, a question every
+            // fifth: the audio thread's whole traffic.
+            for (size_t i = 0; i < parameterPorts.size(); ++i)
+            {
+                const uint32_t p = parameterPorts[i];
+                const float phase = static_cast<float>((index * 7 + static_cast<int>(i) * 3) % 11) / 10.0f;
+                controlValues[p] = minimum[p] + phase * (maximum[p] - minimum[p]);
+            }
+            if (index % 4 == 1)
+                positionBpm = 60.0 + index % 90;
+        }
+        const bool tell = positionBpm > 0.0 && (start == 0 || (realtime && index % 4 == 1));
+        const bool ask = realtime && index % 5 == 2;
         block(start, std::min(kBlockSize, length - start),
-              start == 0 && positionBpm > 0.0 ? std::function<void()>(position) : std::function<void()>());
+              [&]
+              {
+                  if (tell)
+                      position();
+                  if (ask)
+                  {
+                      LV2_Atom_Forge_Frame object;
+                      lv2_atom_forge_frame_time(&forge, 0);
+                      lv2_atom_forge_object(&forge, &object, 0, urids(LV2_PATCH__Get));
+                      lv2_atom_forge_pop(&forge, &object);
+                  }
+              });
     }
     if (askValues)
     {
@@ -323,6 +366,12 @@ int main(int argc, char** argv)
 
     if (checkNoDisplay && displayLoaded)
         return 3;
+    if (realtime && morlane::test::detectorIsActive() && (blockAllocations > 0 || blockLocks > 0))
+    {
+        std::cerr << "lv2 host: the blocks made " << blockAllocations << " allocations and " << blockLocks
+                  << " lock or wait calls\n";
+        return 4;
+    }
 
     juce::File output(outPath);
     output.deleteFile();

@@ -225,4 +225,11 @@ TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
     EXPECT_EQ(formats::firstDifference(input->buffer, out->buffer), -1);
 }
 
+TEST_F(Lv2HostsTest, TheBlocksNeverAllocateLockOrWait)
+{
+    // Ten seconds of blocks with automation on every port, positions and questions.
+    writeInput(static_cast<int>(10 * kRate));
+    const auto run = host({"--realtime", "--position", "120"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
 } // namespace

@@ -21,6 +21,11 @@ struct HeadlessHost
     std::vector<std::string> command; // host and bundle, before IN.wav OUT.wav
 };
 
+void PrintTo(const HeadlessHost& host, std::ostream* out)
+{
+    *out << host.name;
+}
+
 std::vector<HeadlessHost> hosts()
 {
     const juce::File lv2{PULSANE_BUILT_LV2_BUNDLE};
