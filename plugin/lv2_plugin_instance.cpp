@@ -109,6 +109,14 @@ Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* feat
 Lv2PluginInstance::~Lv2PluginInstance()
 {
     echo.stopTimer();
+    // A timer callback may be under way on the message thread: it is over once a message
+    // posted after it has run.
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::WaitableEvent passed;
+        if (juce::MessageManager::callAsync([&passed] { passed.signal(); }))
+            passed.wait(1000);
+    }
     processor.setPlayHead(nullptr);
     processor.releaseResources();
 }

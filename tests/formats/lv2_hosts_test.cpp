@@ -120,6 +120,8 @@ TEST_F(Lv2HostsTest, ToolsListThePluginItsClassSevenParameterPortsAndTheFactoryP
 
 TEST_F(Lv2HostsTest, Lv2applyWithControlValuesSoundsAsTheVst3WithTheSameSettings)
 {
+    if (PULSANE_SANITIZED)
+        GTEST_SKIP() << "Debian's lv2apply cannot load a module built with a sanitizer";
     using namespace morlane;
     writeInput(30000);
     const std::map<juce::String, float> settings = {
