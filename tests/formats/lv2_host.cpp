@@ -20,9 +20,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <lilv/lilv.h>
-// The atom headers' inline functions trip a warning our code is held to.
+// The atom headers' inline functions trip warnings our code is held to.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wparentheses"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
@@ -77,10 +79,10 @@ struct UridMap
     LV2_URID operator()(const char* uri) { return map(this, uri); }
 };
 
-// An atom sequence buffer, aligned as atoms need.
+// An atom sequence buffer, aligned as its events need (64 bits).
 struct AtomBuffer
 {
-    alignas(LV2_Atom) std::uint8_t bytes[kAtomCapacity];
+    alignas(LV2_Atom_Event) std::uint8_t bytes[kAtomCapacity];
     LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(bytes); }
 };
 
