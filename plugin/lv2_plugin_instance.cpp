@@ -103,11 +103,13 @@ Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* feat
     processor.prepareToPlay(sampleRate, maxBlock);
     scratch.setSize(2, maxBlock);
     scratch.clear();
+    processor.addListener(this);
     echo.startTimerHz(30);
 }
 
 Lv2PluginInstance::~Lv2PluginInstance()
 {
+    processor.removeListener(this);
     echo.stopTimer();
     // A timer callback may be under way on the message thread: it is over once a message
     // posted after it has run.
@@ -149,6 +151,12 @@ void Lv2PluginInstance::connect(std::uint32_t port, void* data) noexcept
 void Lv2PluginInstance::activate()
 {
     processor.reset();
+}
+
+void Lv2PluginInstance::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.nonParameterStateChanged && !restoring)
+        stateChanged = true;
 }
 
 void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
@@ -269,6 +277,16 @@ void Lv2PluginInstance::notify() noexcept
         lastTold[index] = value;
     }
     tellAll = false;
+    if (stateChanged.load())
+    {
+        LV2_Atom_Forge_Frame object;
+        if (lv2_atom_forge_frame_time(&forge, 0) != 0 &&
+            lv2_atom_forge_object(&forge, &object, 0, urids->stateChanged) != 0)
+        {
+            lv2_atom_forge_pop(&forge, &object);
+            stateChanged = false;
+        }
+    }
     lv2_atom_forge_pop(&forge, &sequence);
 }
 
@@ -308,7 +326,9 @@ LV2_State_Status Lv2PluginInstance::restore(LV2_State_Retrieve_Function retrieve
     const juce::String text = juce::String::fromUTF8(characters, static_cast<int>(strnlen(characters, size)));
     if (!chunk.fromBase64Encoding(text))
         return LV2_STATE_ERR_UNKNOWN;
+    restoring = true;
     processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    restoring = false;
     parameterPorts.stateRestored();
     return LV2_STATE_SUCCESS;
 }

@@ -22,14 +22,15 @@ namespace morlane::lv2
 // One LV2 instance of the plug-in: the processor behind the LV2 ports. Per block it takes
 // the parameter ports the host changed, follows the host's time:Position messages (split
 // at the sample each arrives on; between messages the processor carries the transport on),
-// answers patch:Get and tells every parameter change as patch:Set on the notify port, and
-// keeps the processor's state under the key every earlier release used. Without the host's
+// answers patch:Get and tells every parameter change as patch:Set on the notify port (and
+// every other change of the state as state:StateChanged), and keeps the processor's state
+// under the key every earlier release used. Without the host's
 // URID map (port-only hosts) the ports alone drive it. It never touches the display.
-class Lv2PluginInstance
+class Lv2PluginInstance : private juce::AudioProcessorListener
 {
 public:
     Lv2PluginInstance(double sampleRate, const LV2_Feature* const* features);
-    ~Lv2PluginInstance();
+    ~Lv2PluginInstance() override;
 
     void connect(std::uint32_t port, void* data) noexcept;
     void activate();
@@ -64,6 +65,10 @@ private:
         Lv2PluginInstance& instance;
     };
 
+    // A pattern edit, a preset load or a restored state: the host is told its session changed.
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+
     void setFromHost(int parameterIndex, float value) noexcept;
     void readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
                    std::optional<HostPosition>& told) noexcept;
@@ -94,6 +99,8 @@ private:
 
     std::array<float, kNumParameters> lastTold{};
     bool tellAll = true;
+    std::atomic<bool> stateChanged{false};
+    bool restoring = false; // the host restores a state: it knows its session changed
     std::array<std::atomic<bool>, kNumParameters> echoPending{};
     ListenerEcho echo{*this};
 

@@ -4,6 +4,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 
 namespace morlane::lv2
@@ -28,7 +29,8 @@ Lv2Urids::Lv2Urids(const LV2_URID_Map& map)
       timeBeatUnit(mapped(map, LV2_TIME__beatUnit)), timeBeatsPerBar(mapped(map, LV2_TIME__beatsPerBar)),
       patchGet(mapped(map, LV2_PATCH__Get)), patchSet(mapped(map, LV2_PATCH__Set)),
       patchProperty(mapped(map, LV2_PATCH__property)), patchValue(mapped(map, LV2_PATCH__value)),
-      stateKey(mapped(map, kStateKeyUri)), programKey(mapped(map, kProgramKeyUri))
+      stateKey(mapped(map, kStateKeyUri)), programKey(mapped(map, kProgramKeyUri)),
+      stateChanged(mapped(map, LV2_STATE__StateChanged))
 {
     for (int i = 0; i < kNumParameters; ++i)
         parameters[static_cast<size_t>(i)] = mapped(map, parameterUri(i));

@@ -18,7 +18,7 @@ struct Lv2Urids
     LV2_URID timePosition, timeFrame, timeSpeed, timeBeatsPerMinute, timeBar, timeBarBeat, timeBeat, timeBeatUnit,
         timeBeatsPerBar;
     LV2_URID patchGet, patchSet, patchProperty, patchValue;
-    LV2_URID stateKey, programKey;
+    LV2_URID stateKey, programKey, stateChanged;
     // The parameters as plug-in properties, in host index order.
     std::array<LV2_URID, kNumParameters> parameters;
 };

@@ -8,7 +8,8 @@
 //   --control SYM=VAL   set a parameter port
 //   --position BPM      tell a playing transport at BPM from bar 0 with the first block only
 //   --values            after the file, ask for the parameters (patch:Get) and print every
-//                       patch:Set the plug-in answers with as ID=VALUE lines
+//                       patch:Set the plug-in answers with as ID=VALUE lines, and
+//                       "StateChanged" if the plug-in told the host its state changed
 //   --unset-display     run without DISPLAY
 //   --pause FILE        halfway through, create FILE and wait until it is removed
 //   --no-display        fail (exit 3) if the display library was loaded
@@ -233,6 +234,7 @@ int main(int argc, char** argv)
     LV2_Atom_Forge forge;
     lv2_atom_forge_init(&forge, &map);
     std::map<std::string, float> told; // the last patch:Set per parameter
+    bool stateChanged = false;
     const auto readNotify = [&]
     {
         const auto* sequence = notifyOut.sequence();
@@ -241,6 +243,8 @@ int main(int argc, char** argv)
              event = lv2_atom_sequence_next(event))
         {
             const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+            if (object->body.otype == urids(LV2_STATE__StateChanged))
+                stateChanged = true;
             if (object->body.otype != urids(LV2_PATCH__Set))
                 continue;
             const LV2_Atom *property = nullptr, *value = nullptr;
@@ -357,6 +361,8 @@ int main(int argc, char** argv)
               });
         for (const auto& [name, value] : told)
             std::cout << name << "=" << value << "\n";
+        if (stateChanged)
+            std::cout << "StateChanged\n";
     }
     // Before the plug-in is unloaded: the framework unloads the display library at its end.
     const bool displayLoaded = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr;

@@ -220,6 +220,8 @@ TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
         EXPECT_NEAR(values[p.id], expected, 1e-4f) << p.id;
     }
     EXPECT_EQ(values["PatternNumber"], 4.0f);
+    EXPECT_EQ(restored.out.find("StateChanged"), std::string::npos)
+        << "the host restored the state itself: its session is not changed by that";
     // Depth 0 passes the input unchanged: the state, not the ports' defaults, plays.
     const auto input = formats::readAudio(home.getChildFile("in.wav"));
     const auto out = formats::readAudio(home.getChildFile("out.wav"));
