@@ -56,7 +56,8 @@ void Morlane_TempoField::paint(juce::Graphics& g)
     auto area = getLocalBounds().reduced(6, 0);
     g.setFont(Fonts::label());
     g.setColour(Colours::light);
-    g.drawText("BPM", area.removeFromRight(26), juce::Justification::centredRight, false);
+    g.drawText("BPM", area.removeFromRight(24), juce::Justification::centredRight, false);
+    area.removeFromRight(5);
     g.setFont(Fonts::time());
     g.setColour(Colours::white);
     g.drawText(juce::String(value, 2), area, juce::Justification::centredRight, false);
@@ -67,17 +68,20 @@ void Morlane_TempoField::resized()
     editor.setBounds(getLocalBounds());
 }
 
-void Morlane_TempoField::mouseDown(const juce::MouseEvent&)
+void Morlane_TempoField::mouseDown(const juce::MouseEvent& e)
 {
     stopTimer();
     valueAtPress = value;
     dragged = false;
+    resetByThisPress = e.getNumberOfClicks() >= 2;
+    if (resetByThisPress)
+        request(defaultValue);
 }
 
 void Morlane_TempoField::mouseDrag(const juce::MouseEvent& e)
 {
     const int distance = -e.getDistanceFromDragStartY();
-    if (!dragged && std::abs(distance) < 3)
+    if (resetByThisPress || (!dragged && std::abs(distance) < 3))
         return;
     dragged = true;
     if (e.mods.isShiftDown())
@@ -89,14 +93,8 @@ void Morlane_TempoField::mouseDrag(const juce::MouseEvent& e)
 void Morlane_TempoField::mouseUp(const juce::MouseEvent& e)
 {
     // A plain click opens the text box, once it is clear no second click follows.
-    if (!dragged && e.getNumberOfClicks() == 1 && e.mouseWasClicked())
+    if (!dragged && !resetByThisPress && e.getNumberOfClicks() == 1 && e.mouseWasClicked())
         startTimer(juce::MouseEvent::getDoubleClickTimeout() + 20);
-}
-
-void Morlane_TempoField::mouseDoubleClick(const juce::MouseEvent&)
-{
-    stopTimer();
-    request(defaultValue);
 }
 
 void Morlane_TempoField::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
