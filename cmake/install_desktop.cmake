@@ -23,10 +23,14 @@ set(PULSANE_DESKTOP_CODE [[
     string(REPLACE "\\" "\\\\" exec "${exec}")
   endif()
   string(REPLACE "%" "%%" PULSANE_DESKTOP_EXEC "${exec}")
-  set(entry "@CMAKE_CURRENT_BINARY_DIR@/desktop-entry/pulsane-v3.desktop")
+  # Written under a name of its own for each destination: installs into
+  # several prefixes may run at once (the tests do).
+  string(MD5 unique "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(entry "@CMAKE_CURRENT_BINARY_DIR@/desktop-entry/pulsane-v3-${unique}.desktop")
   configure_file("@PULSANE_DESKTOP_TEMPLATE@" "${entry}" @ONLY)
   file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${PULSANE_SHARE_DIR}/applications" TYPE FILE
-       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${entry}")
+       RENAME pulsane-v3.desktop PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${entry}")
+  file(REMOVE "${entry}")
   if(PULSANE_LAYOUT STREQUAL "system")
     file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/doc/pulsane-v3" TYPE FILE
          PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ

@@ -144,7 +144,8 @@ void Morlane_TempoField::showEditor()
 {
     editor.setText(juce::String(value, 2), false);
     editor.setVisible(true);
-    editor.grabKeyboardFocus();
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
     editor.selectAll();
 }
 

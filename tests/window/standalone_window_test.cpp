@@ -41,15 +41,22 @@ TEST(StandaloneWindow, PlayChangeTempoAndStop)
         waitUntil([&] { return countDifferentPixels(stopped, playing = screenshot(id), counterArea, 30) > 20; }))
         << "the counter on the screen moves";
 
-    // Click the tempo box, type a tempo, Return.
-    pointer.click(tempo.x, tempo.y);
-    ASSERT_TRUE(waitUntil([&] { return onMessageThread([&] { return strip.tempoField.getEditor().isVisible(); }); }))
-        << "the tempo box opens for typing";
-    focusWindow(id);
-    pointer.key("ctrl+a");
-    pointer.typeText("90");
-    pointer.key("Return");
-    ASSERT_TRUE(waitUntil([&] { return transport.getTempo() == 90.0; })) << "typed tempo";
+    // Click the tempo box, type a tempo, Return. (Tried again should another
+    // window on the display take the keyboard meanwhile.)
+    auto& box = strip.tempoField.getEditor();
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt)
+    {
+        focusWindow(id);
+        pointer.click(tempo.x, tempo.y);
+        if (!waitUntil([&] { return onMessageThread([&] { return box.isVisible() && box.hasKeyboardFocus(true); }); }))
+            continue;
+        pointer.key("ctrl+a");
+        pointer.typeText("90");
+        pointer.key("Return");
+        typed = waitUntil([&] { return transport.getTempo() == 90.0; }, 3000);
+    }
+    ASSERT_TRUE(typed) << "the tempo box opens on a click and takes a typed tempo";
     EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return strip.tempoField.getValue(); }) == 90.0; }));
     EXPECT_EQ(transport.getTimeSignature().toString(), "4/4");
 
