@@ -27,7 +27,7 @@ juce::Result AudioFileLoader::load(const juce::File& file, Recording& recording)
 
     auto* format = formats.findFormatForFileExtension(file.getFileExtension());
     if (format == nullptr)
-        return juce::Result::fail(name + " is not a WAV, AIFF, FLAC or Ogg Vorbis file");
+        return juce::Result::fail(name + " is not a WAV, AIFF, FLAC, Ogg Vorbis or MP3 file");
 
     auto stream = file.createInputStream();
     if (stream == nullptr)

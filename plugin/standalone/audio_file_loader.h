@@ -9,7 +9,7 @@
 namespace morlane
 {
 // Reads an audio file for the loop into memory (message thread): WAV, AIFF,
-// FLAC and Ogg Vorbis, mono or stereo (of more channels the first two), up
+// FLAC, Ogg Vorbis and MP3, mono or stereo (of more channels the first two), up
 // to kMaxSeconds long.
 class AudioFileLoader
 {

@@ -29,7 +29,7 @@ juce::String CommandLine::usage()
            ", the tempo-synchronised envelope sequencer, as an application:\n"
            "the plug-in's window under a transport (play/stop with the space bar,\n"
            "tempo, tap tempo, metre, bar and beat), processing the audio device's\n"
-           "live input or an audio file (WAV, AIFF, FLAC, Ogg Vorbis) looped in time.\n"
+           "live input or an audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) looped in time.\n"
            "Drop a file on the window or choose one from the source menu.\n"
            "\n"
            "Settings (tempo, source, file, audio device, the patterns) are kept in\n"

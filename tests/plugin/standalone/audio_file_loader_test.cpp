@@ -83,7 +83,7 @@ TEST(AudioFileLoader, RefusesWhatItCannotPlayNamingTheFile)
 
     const std::pair<const char*, const char*> cases[] = {
         {"missing.wav", "not found"},
-        {"notes.txt", "is not a WAV, AIFF, FLAC or Ogg Vorbis file"},
+        {"notes.txt", "is not a WAV, AIFF, FLAC, Ogg Vorbis or MP3 file"},
         {"broken.wav", "cannot be read"},
         {"empty.wav", "holds no audio"},
     };

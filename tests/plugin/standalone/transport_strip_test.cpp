@@ -144,7 +144,7 @@ TEST(StandaloneStrip, PlayMuteGuardKeysAndADroppedFile)
     EXPECT_EQ(content.getWidth(), 1760);
     EXPECT_EQ(content.getHeight(), 72 + 772);
 
-    const juce::StringArray wanted{"/x/a.wav", "/x/b.FLAC", "/x/c.aiff", "/x/d.ogg"};
+    const juce::StringArray wanted{"/x/a.wav", "/x/b.FLAC", "/x/c.aiff", "/x/d.ogg", "/x/e.mp3"};
     for (const auto& path : wanted)
         EXPECT_TRUE(content.isInterestedInFileDrag({path})) << path;
     EXPECT_FALSE(content.isInterestedInFileDrag({"/x/notes.txt", "/x/preset.ml"}));
