@@ -22,6 +22,7 @@ engine                 engine                               juce_core juce_audio
 state                  engine state                         juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
 ui                     engine state ui                      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
 plugin                 engine state ui plugin               * vst3 lv2
+resources                                                   *
 tools/preset_writer    engine state plugin                  *
 tools/gallery          engine state ui plugin support       *
 tools/render           engine state ui plugin               *

@@ -3,7 +3,8 @@
 #
 #   scripts/install.sh                      per user, into your home folder:
 #       ~/.vst3/Pulsane v3.vst3, ~/.lv2/Pulsane v3.lv2,
-#       ~/.local/bin/pulsane-v3 (Standalone), ~/.local/bin/pulsane-render,
+#       ~/.local/bin/pulsane-v3 (Standalone, with its desktop entry and icon
+#       under ~/.local/share), ~/.local/bin/pulsane-render,
 #       the factory presets in ~/.local/share/Morlane/Pulsane v3/Presets/Factory
 #   scripts/install.sh --system [--prefix /usr]
 #       system-wide: <prefix>/lib/vst3, <prefix>/lib/lv2, <prefix>/bin
@@ -113,6 +114,11 @@ echo "  VST3        $vst3/Pulsane v3.vst3"
 echo "  LV2         $lv2/Pulsane v3.lv2"
 echo "  Standalone  $bin/pulsane-v3"
 echo "  Render tool $bin/pulsane-render"
+if [ "$layout" = user ]; then
+  echo "  Menu entry  $prefix/.local/share/applications/pulsane-v3.desktop"
+else
+  echo "  Menu entry  $prefix/share/applications/pulsane-v3.desktop"
+fi
 if [ "$layout" = user ]; then
   echo "  Presets     $prefix/.local/share/Morlane/Pulsane v3/Presets"
   case ":$PATH:" in *":$bin:"*) ;; *) echo "  (add $bin to your PATH to run pulsane-v3 and pulsane-render by name)" ;; esac

@@ -19,6 +19,8 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   # LV2 hosting tools used by the format tests
   lv2-dev lilv-utils liblilv-dev
+  # the Debian package: its dependencies (dpkg-shlibdeps), its checks
+  dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

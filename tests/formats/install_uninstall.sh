@@ -27,6 +27,19 @@ expect_files "$home/.vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.so" \
 [ -x "$home/.local/bin/pulsane-render" ] || fail "pulsane-render is not executable"
 [ -x "$home/.local/bin/pulsane-v3" ] || fail "the Standalone is not executable"
 
+# In the desktop's application menus: a valid desktop entry that starts the
+# installed program, and its icon in the sizes icon themes look for.
+entry="$home/.local/share/applications/pulsane-v3.desktop"
+expect_files "$entry" "$home/.local/share/icons/hicolor/scalable/apps/pulsane-v3.svg" \
+  "$home/.local/share/icons/hicolor/48x48/apps/pulsane-v3.png" "$home/.local/share/icons/hicolor/256x256/apps/pulsane-v3.png" \
+  "$home/.local/share/man/man1/pulsane-v3.1.gz" "$home/.local/share/man/man1/pulsane-render.1.gz"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+grep -q -x "Exec=$home/.local/bin/pulsane-v3" "$entry" || { cat "$entry"; fail "the desktop entry does not start the installed program"; }
+grep -q -x "Icon=pulsane-v3" "$entry" || fail "the desktop entry names no icon"
+HOME="$home" "$home/.local/bin/pulsane-v3" --help | grep -q '^Usage: pulsane-v3' || fail "installed pulsane-v3 --help"
+
 # The installed tool runs from where it was installed.
 HOME="$home" "$home/.local/bin/pulsane-render" --help | grep -q -- '--start-ppq' || fail "installed pulsane-render --help"
 
@@ -62,8 +75,14 @@ HOME="$home" "$source_dir/scripts/install.sh" --no-build --build-dir "$build_dir
   >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "system install"; }
 expect_files "$prefix/lib/vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.so" \
   "$prefix/lib/lv2/Pulsane v3.lv2/manifest.ttl" "$prefix/bin/pulsane-v3" "$prefix/bin/pulsane-render" \
-  "$prefix/share/Morlane/Pulsane v3/Presets/Factory/Default.ml"
+  "$prefix/share/Morlane/Pulsane v3/Presets/Factory/Default.ml" \
+  "$prefix/share/applications/pulsane-v3.desktop" "$prefix/share/icons/hicolor/48x48/apps/pulsane-v3.png" \
+  "$prefix/share/man/man1/pulsane-v3.1.gz" "$prefix/share/doc/pulsane-v3/copyright" \
+  "$prefix/share/doc/pulsane-v3/changelog.gz"
+grep -q -x "Exec=$prefix/bin/pulsane-v3" "$prefix/share/applications/pulsane-v3.desktop" || fail "system desktop entry"
+[ ! -e "$prefix/share/Morlane/Pulsane v3/Presets/User" ] || fail "a system install made a User preset folder"
 [ ! -e "$home/.vst3/Pulsane v3.vst3" ] || fail "a system install wrote into the home folder"
+[ ! -e "$home/.local/share/applications/pulsane-v3.desktop" ] || fail "a system install wrote a desktop entry into the home folder"
 
 # A manifest that names a file outside its prefix is not followed.
 manifest="$prefix/share/Morlane/Pulsane v3/install-manifest.txt"

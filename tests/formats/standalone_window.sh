@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# The Standalone application starts without any audio device, shows its window
-# on the X display, and quits cleanly when its close button is clicked.
+# The Standalone application answers --help without a display, starts without
+# any audio device, shows its window on the X display, and quits cleanly when
+# its close button is clicked or it is sent SIGTERM, keeping its settings.
 #   standalone_window.sh STANDALONE_EXECUTABLE
 set -euo pipefail
 app="$1"
+
+# The command line, answered before the framework starts (no display needed).
+DISPLAY= "$app" --help | grep -q '^Usage: pulsane-v3' || { echo "FAIL: --help"; exit 1; }
+status=0
+DISPLAY= "$app" --no-such-option >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || { echo "FAIL: an unknown option exits with $status, not 2"; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "SKIPPED: no X display (run under scripts/with_display.sh)"
@@ -80,4 +87,21 @@ if grep -qiE 'assert|segmentation|leaked' "$work/log"; then
   cat "$work/log"
   exit 1
 fi
-echo "quit cleanly (status 0)"
+settings="$work/home/Morlane/Pulsane v3/Standalone.settings"
+grep -q 'name="filterState"' "$settings" || { echo "FAIL: no plug-in state kept in $settings"; exit 1; }
+echo "quit cleanly (status 0), settings kept"
+
+# SIGTERM (a session ending) quits as cleanly.
+HOME="$work/home" ALSA_CONFIG_PATH="$work/asound.conf" "$app" >"$work/log" 2>&1 &
+pid=$!
+for _ in $(seq 1 150); do
+  xdotool search --all --onlyvisible --pid "$pid" --name '^Pulsane v3$' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+kill -TERM "$pid"
+status=0
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status after SIGTERM"; cat "$work/log"; exit 1; }
+echo "SIGTERM: quit cleanly"

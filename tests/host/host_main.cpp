@@ -16,10 +16,20 @@ juce::File& bundleUnderTest()
 } // namespace host
 
 // Without arguments, or with GoogleTest's, runs the host tests against the
-// freshly built bundle. With a bundle path, prints what a host sees of it.
+// freshly built bundle; with --bundle PATH first, against that bundle (an
+// installed or packaged one). With a bundle path alone, prints what a host
+// sees of it.
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (argc >= 3 && std::strcmp(argv[1], "--bundle") == 0)
+    {
+        host::bundleUnderTest() = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(argv[2]));
+        for (int i = 3; i <= argc; ++i)
+            argv[i - 2] = argv[i];
+        argc -= 2;
+    }
 
     if (argc == 2 && std::strncmp(argv[1], "--gtest", 7) != 0)
     {

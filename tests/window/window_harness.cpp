@@ -93,7 +93,7 @@ void xdotool(juce::StringArray arguments)
 
 void Pointer::moveTo(int x, int y)
 {
-    xdotool({"mousemove", "--window", juce::String(window), juce::String(x), juce::String(y)});
+    xdotool({"mousemove", "--window", juce::String(window), juce::String(origin.x + x), juce::String(origin.y + y)});
 }
 
 void Pointer::press(int button)
@@ -108,8 +108,8 @@ void Pointer::release(int button)
 
 void Pointer::click(int x, int y, int button)
 {
-    xdotool({"mousemove", "--window", juce::String(window), juce::String(x), juce::String(y), "click",
-             juce::String(button)});
+    xdotool({"mousemove", "--window", juce::String(window), juce::String(origin.x + x), juce::String(origin.y + y),
+             "click", juce::String(button)});
 }
 
 void Pointer::drag(juce::Point<int> from, juce::Point<int> to, int steps)

@@ -66,7 +66,11 @@ juce::File useThrowAwayHome();
 class Pointer
 {
 public:
-    explicit Pointer(unsigned long windowId) : window(windowId) {}
+    // Coordinates count from the origin: a component's top left inside the window.
+    explicit Pointer(unsigned long windowId, juce::Point<int> originInWindow = {})
+        : window(windowId), origin(originInWindow)
+    {
+    }
 
     void moveTo(int x, int y);
     void press(int button = 1);
@@ -81,6 +85,7 @@ public:
 
 private:
     unsigned long window;
+    juce::Point<int> origin;
 };
 
 // The X windows whose title is exactly the name (a dialog, for example).

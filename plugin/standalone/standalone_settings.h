@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace morlane
+{
+// The Standalone application's own settings file,
+// "~/<maker>/<product>/Standalone.settings" beside the plug-in's preference
+// file (which every instance rewrites whole, so the two are kept apart). The
+// framework's XML properties layout; a file that exists but cannot be read is
+// left alone: the application starts from its defaults and saves nothing.
+namespace StandaloneSettings
+{
+// The audio device, as the framework's device manager describes it.
+inline const juce::String audioSetupKey{"audioSetup"};
+// The feedback guard: live input stays muted until the user enables it.
+inline const juce::String muteInputKey{"shouldMuteInput"};
+// The plug-in's complete state (patterns, parameters, preset path), as the host chunk in base64.
+inline const juce::String pluginStateKey{"filterState"};
+inline const juce::String tempoKey{"tempo"};
+inline const juce::String timeSignatureKey{"timeSignature"};
+// "input" or "file".
+inline const juce::String sourceKey{"source"};
+inline const juce::String audioFileKey{"audioFile"};
+inline const juce::String windowXKey{"windowX"};
+inline const juce::String windowYKey{"windowY"};
+
+juce::PropertiesFile::Options options();
+// The file for this user, opened (and read) now.
+std::unique_ptr<juce::PropertiesFile> open();
+} // namespace StandaloneSettings
+} // namespace morlane

@@ -1,0 +1,74 @@
+#include "standalone_under_test.h"
+
+#include "plugin/processor.h"
+#include "window_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace window_test;
+
+// The Standalone's window on the X display, used as a musician does: play
+// with the play button, type a tempo, stop with the space bar. The processor
+// sees the transport throughout, and the window shows it.
+TEST(StandaloneWindow, PlayChangeTempoAndStop)
+{
+    auto app = onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); });
+    const auto id = onMessageThread([&] { return app->windowId(); });
+    ASSERT_NE(id, 0ul);
+    auto& player = app->player();
+    auto& transport = player.getTransport();
+    auto& strip = app->window().getContent().getStrip();
+    auto* processor = dynamic_cast<MorlaneTemplateAudioProcessor*>(&player.getProcessor());
+    ASSERT_NE(processor, nullptr);
+    const auto play = onMessageThread([&] { return app->centreOf(strip.playButton); });
+    const auto tempo = onMessageThread([&] { return app->centreOf(strip.tempoField); });
+    const auto counter =
+        onMessageThread([&] { return app->boundsOf(strip).getTopLeft() + strip.counterBounds().getPosition(); });
+    const auto counterArea = strip.counterBounds().withPosition(counter);
+    ASSERT_TRUE(waitUntil([&] { return screenshot(id).isValid(); }));
+    const auto stopped = screenshot(id);
+
+    Pointer pointer(id);
+    pointer.click(play.x, play.y);
+    ASSERT_TRUE(waitUntil([&] { return transport.isPlaying(); })) << "the play button";
+    // At 120 bpm the second beat comes half a second in; the counter and the plug-in follow.
+    ASSERT_TRUE(waitUntil([&] { return transport.getBarAndBeat().beat >= 2 || transport.getBarAndBeat().bar >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return processor->currentStep.load() >= 2; }));
+    juce::Image playing;
+    EXPECT_TRUE(
+        waitUntil([&] { return countDifferentPixels(stopped, playing = screenshot(id), counterArea, 30) > 20; }))
+        << "the counter on the screen moves";
+
+    // Click the tempo box, type a tempo, Return. (Tried again should another
+    // window on the display take the keyboard meanwhile.)
+    auto& box = strip.tempoField.getEditor();
+    bool typed = false;
+    for (int attempt = 0; attempt < 3 && !typed; ++attempt)
+    {
+        focusWindow(id);
+        pointer.click(tempo.x, tempo.y);
+        if (!waitUntil([&] { return onMessageThread([&] { return box.isVisible() && box.hasKeyboardFocus(true); }); }))
+            continue;
+        pointer.key("ctrl+a");
+        pointer.typeText("90");
+        pointer.key("Return");
+        typed = waitUntil([&] { return transport.getTempo() == 90.0; }, 3000);
+    }
+    ASSERT_TRUE(typed) << "the tempo box opens on a click and takes a typed tempo";
+    EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return strip.tempoField.getValue(); }) == 90.0; }));
+    EXPECT_EQ(transport.getTimeSignature().toString(), "4/4");
+
+    // The space bar stops; the position stays where it stopped.
+    onMessageThread([&] { app->window().getContent().grabKeyboardFocus(); });
+    pointer.key("space");
+    ASSERT_TRUE(waitUntil([&] { return !transport.isPlaying(); })) << "the space bar";
+    const auto where = transport.getBarAndBeat();
+    juce::Thread::sleep(600);
+    EXPECT_EQ(transport.getBarAndBeat().bar, where.bar);
+    EXPECT_EQ(transport.getBarAndBeat().beat, where.beat);
+
+    onMessageThread([&] { app.reset(); });
+}
+} // namespace
