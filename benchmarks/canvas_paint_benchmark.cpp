@@ -10,11 +10,6 @@
 
 namespace
 {
-struct Framework
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-
 struct BusyCanvas
 {
     BusyCanvas() : canvas(processor.parameters, morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateD)
@@ -38,16 +33,9 @@ struct BusyCanvas
     morlane::Morlane_Canvas canvas;
 };
 
-Framework& framework()
-{
-    static Framework instance;
-    return instance;
-}
-
 // The whole canvas into a window-sized image, as the timer's full repaint does.
 void BM_CanvasFullPaint(benchmark::State& state)
 {
-    framework();
     BusyCanvas busy;
     const float scale = static_cast<float>(state.range(0)) / 10.0f;
     juce::Image image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale), true,
@@ -68,7 +56,6 @@ BENCHMARK(BM_CanvasFullPaint)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 // Only the old and the new play marker's strips, as setPlayStep asks for.
 void BM_CanvasPlayMarkerPaint(benchmark::State& state)
 {
-    framework();
     BusyCanvas busy;
     const float scale = static_cast<float>(state.range(0)) / 10.0f;
     juce::Image image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale), true,
@@ -92,7 +79,6 @@ BENCHMARK(BM_CanvasPlayMarkerPaint)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosec
 // A timer tick that finds nothing changed: the check of the shown pattern against the last full repaint.
 void BM_CanvasTickCheck(benchmark::State& state)
 {
-    framework();
     BusyCanvas busy;
     busy.canvas.setPlayStep(3);
     for (auto _ : state)
