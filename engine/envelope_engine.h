@@ -60,7 +60,6 @@ public:
                  const ParameterValues& values) noexcept;
 
     const StepClock& getClock() const noexcept { return clock; }
-    int getCapacity() const noexcept { return capacity; }
 
 private:
     void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,

@@ -18,7 +18,6 @@ public:
     void process(const float* raw, const float* lag, bool lagConstant, bool rawUniform, float* env, int n) noexcept;
 
     float getStage1() const noexcept { return stage1; }
-    float getStage2() const noexcept { return stage2; }
     bool isPrimed() const noexcept { return primed; }
 
 private:

@@ -23,8 +23,6 @@ public:
     // Sends one announcement to the host if anything was marked since the last flush.
     void flush();
 
-    bool isPending() const noexcept { return pending.load(); }
-
 private:
     juce::AudioProcessor& processor;
     std::atomic<bool> pending{false};
