@@ -85,12 +85,10 @@ TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStop
         if (c.withState)
         {
             const auto chunk = formats::editedState();
-            if (!chunk.isEmpty())
-            {
-                reference.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-                ASSERT_TRUE(state.replaceWithData(chunk.getData(), chunk.getSize()));
-                common = {"--state", state.getFullPathName().toStdString()};
-            }
+            ASSERT_FALSE(chunk.isEmpty()) << "the processor wrote no state";
+            reference.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+            ASSERT_TRUE(state.replaceWithData(chunk.getData(), chunk.getSize()));
+            common = {"--state", state.getFullPathName().toStdString()};
         }
         formats::HostSettings host;
         host.parameters = c.parameters;

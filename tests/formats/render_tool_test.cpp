@@ -292,8 +292,7 @@ TEST_F(RenderToolTest, OutputEqualsTheProcessorRunInProcess)
         if (c.state != ParityCase::State::none)
         {
             const auto chunk = formats::editedState();
-            if (chunk.isEmpty())
-                GTEST_SKIP() << "the processor writes no state yet";
+            ASSERT_FALSE(chunk.isEmpty()) << "the processor wrote no state";
             reference.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
             if (c.state == ParityCase::State::chunk)
             {
