@@ -65,30 +65,6 @@ float ownPower(StepType type) noexcept
         return 0.4f;
     return 1.0f;
 }
-
-// The shape before any power is applied.
-float baseShape(StepType type, bool falling, float x, float width) noexcept
-{
-    const float u = falling ? 1.0f - x : x;
-    switch (type)
-    {
-    case StepType::steep:
-    case StepType::soft:
-        return u;
-    case StepType::triangle:
-        if (falling)
-            return x < 0.5f ? 2.0f * x : 2.0f * (1.0f - x);
-        return x < 0.5f ? 1.0f - 2.0f * x : 2.0f * x - 1.0f;
-    case StepType::gate:
-        return (x < width) == falling ? 1.0f : 0.0f;
-    case StepType::flat:
-        return 1.0f;
-    case StepType::ramp:
-    case StepType::other:
-        break;
-    }
-    return u;
-}
 } // namespace
 
 StepLanes readStepLanes(float level, float polarity, float divisions, float type) noexcept
@@ -117,34 +93,9 @@ float gateWidth(float shape) noexcept
     return 0.5f + 0.35f * shape;
 }
 
-float repeatPhase(float repeats, float progress) noexcept
-{
-    const float kp = repeats * progress;
-    if (!std::isfinite(kp))
-        return 0.0f;
-    return std::clamp(kp - std::trunc(kp), 0.0f, 1.0f);
-}
-
 float shapePower(float y, float exponent) noexcept
 {
     return power(y, exponent);
-}
-
-float stepShape(StepType type, bool falling, float x, float shape) noexcept
-{
-    float y = baseShape(type, falling, x, gateWidth(shape));
-    if (curved(type))
-    {
-        const float e = shapeExponent(shape) * ownPower(type);
-        if (e != 1.0f)
-            y = shapePower(y, e);
-    }
-    return y;
-}
-
-float rawEnvelope(const StepLanes& lanes, float progress, float shape) noexcept
-{
-    return lanes.level * stepShape(lanes.type, lanes.falling, repeatPhase(lanes.repeats, progress), shape);
 }
 
 namespace

@@ -32,23 +32,18 @@ StepLanes readStepLanes(float level, float polarity, float divisions, float type
 float shapeExponent(float shape) noexcept;
 // Open share of a gate repetition: 15 % at shape -1, 85 % at +1.
 float gateWidth(float shape) noexcept;
-// Position inside the current repetition: the fractional part of repeats x progress, in 0..1.
-float repeatPhase(float repeats, float progress) noexcept;
 
 // y (0..1) raised to exponent (> 0), within a relative 1e-6 (absolute 1e-8 for results below
 // 2^-8) of the library's power function; exact for y of 0 or 1. Written
 // without branches so that loops over it vectorise.
 float shapePower(float y, float exponent) noexcept;
 
-// The shape's value at x (0..1) for the given shape control (-1..1), curve included.
-float stepShape(StepType type, bool falling, float x, float shape) noexcept;
-
-// One sample of the raw envelope: level x shape at the step's progress.
-float rawEnvelope(const StepLanes& lanes, float progress, float shape) noexcept;
-
-// The raw envelope for a run of n samples that all play the same step, equal within float
-// rounding to rawEnvelope per sample. shape holds the smoothed shape control per sample, or,
-// when shapeConstant, one value for all n. Returns true when all n values are equal.
+// The raw envelope for a run of n samples that all play the same step: per sample, the
+// step's level times its shape at x, the position inside the current repetition (the
+// fractional part of repeats x progress; 0 where that is not positive), with the shape
+// control's curve (exponent shapeExponent) applied to the curved shapes. shape holds the
+// smoothed shape control (-1..1) per sample, or, when shapeConstant, one value for all n.
+// Returns true when all n values are equal.
 bool renderStepRun(const StepLanes& lanes, const float* progress, const float* shape, bool shapeConstant, float* raw,
                    int n) noexcept;
 } // namespace morlane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -40,25 +41,55 @@ float formula(StepType type, bool falling, float x, float shape)
     return std::pow(y, e);
 }
 
+// Where a step's progress falls inside its current repetition: the fractional part of
+// repeats x progress, 0 where that is not a positive finite number.
+float phaseOf(float repeats, float progress)
+{
+    const float kp = repeats * progress;
+    if (!std::isfinite(kp))
+        return 0.0f;
+    return std::clamp(kp - std::trunc(kp), 0.0f, 1.0f);
+}
+
+// What the envelope of a step with these lanes is at a progress, by the formulas.
+float expectedEnvelope(const StepLanes& lanes, float progress, float shape)
+{
+    return lanes.level * formula(lanes.type, lanes.falling, phaseOf(lanes.repeats, progress), shape);
+}
+
+// The engine's rendering of one sample of a step.
+float rendered(const StepLanes& lanes, float progress, float shape)
+{
+    float out = 0.0f;
+    morlane::renderStepRun(lanes, &progress, &shape, true, &out, 1);
+    return out;
+}
+
+StepLanes once(StepType type, bool falling, float level = 1.0f)
+{
+    return StepLanes{level, falling, 1.0f, type};
+}
+
 TEST(EnvelopeShape, EveryShapePolarityAndCurveFollowsItsFormula)
 {
     const StepType types[] = {StepType::ramp, StepType::steep, StepType::soft, StepType::triangle,
                               StepType::gate, StepType::flat,  StepType::other};
+    // Progress 1 is where the next repetition starts.
     const float xs[] = {0.0f, 0.1f, 0.25f, 0.4999f, 0.5f, 0.6f, 0.84f, 0.86f, 0.999f, 1.0f};
     for (StepType type : types)
         for (bool falling : {true, false})
             for (float shape : {-1.0f, -0.5f, 0.0f, 0.3f, 1.0f})
                 for (float x : xs)
                 {
-                    const float expected = formula(type, falling, x, shape);
-                    EXPECT_NEAR(morlane::stepShape(type, falling, x, shape), expected, 1e-6f + 1e-6f * expected)
+                    const float expected = expectedEnvelope(once(type, falling), x, shape);
+                    EXPECT_NEAR(rendered(once(type, falling), x, shape), expected, 1e-6f + 1e-6f * expected)
                         << "type " << static_cast<int>(type) << " falling " << falling << " shape " << shape << " x "
                         << x;
                 }
     // Hand values: the curve's ends, 3 at -100 and 1/3 at +100.
-    EXPECT_NEAR(morlane::stepShape(StepType::ramp, false, 0.5f, -1.0f), 0.125f, 1e-7f);
-    EXPECT_NEAR(morlane::stepShape(StepType::ramp, false, 0.125f, 1.0f), 0.5f, 1e-6f);
-    EXPECT_NEAR(morlane::stepShape(StepType::triangle, true, 0.25f, 0.0f), 0.5f, 0.0f);
+    EXPECT_NEAR(rendered(once(StepType::ramp, false), 0.5f, -1.0f), 0.125f, 1e-7f);
+    EXPECT_NEAR(rendered(once(StepType::ramp, false), 0.125f, 1.0f), 0.5f, 1e-6f);
+    EXPECT_NEAR(rendered(once(StepType::triangle, true), 0.25f, 0.0f), 0.5f, 0.0f);
     EXPECT_FLOAT_EQ(morlane::shapeExponent(-1.0f), 3.0f);
     EXPECT_FLOAT_EQ(morlane::shapeExponent(1.0f), 1.0f / 3.0f);
     EXPECT_EQ(morlane::shapeExponent(0.0f), 1.0f);
@@ -73,10 +104,10 @@ TEST(EnvelopeShape, GateOpenWidthRunsFrom15To85Percent)
     for (const Case c : {Case{-1.0f, 0.15f}, Case{0.0f, 0.5f}, Case{1.0f, 0.85f}})
     {
         EXPECT_FLOAT_EQ(morlane::gateWidth(c.shape), c.width);
-        EXPECT_EQ(morlane::stepShape(StepType::gate, true, c.width - 0.001f, c.shape), 1.0f);
-        EXPECT_EQ(morlane::stepShape(StepType::gate, true, c.width + 0.001f, c.shape), 0.0f);
-        EXPECT_EQ(morlane::stepShape(StepType::gate, false, c.width - 0.001f, c.shape), 0.0f);
-        EXPECT_EQ(morlane::stepShape(StepType::gate, false, c.width + 0.001f, c.shape), 1.0f);
+        EXPECT_EQ(rendered(once(StepType::gate, true), c.width - 0.001f, c.shape), 1.0f);
+        EXPECT_EQ(rendered(once(StepType::gate, true), c.width + 0.001f, c.shape), 0.0f);
+        EXPECT_EQ(rendered(once(StepType::gate, false), c.width - 0.001f, c.shape), 0.0f);
+        EXPECT_EQ(rendered(once(StepType::gate, false), c.width + 0.001f, c.shape), 1.0f);
     }
 }
 
@@ -117,15 +148,18 @@ TEST(EnvelopeShape, RepeatsDivideTheStepAndNonPositiveRepeatsHoldTheStart)
 {
     // Divisions 3: four repetitions; the ramp starts again at each quarter of the step.
     const StepLanes lanes = morlane::readStepLanes(1.0f, 1.0f, 3.0f, 0.0f);
-    EXPECT_FLOAT_EQ(morlane::rawEnvelope(lanes, 0.0f, 0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(morlane::rawEnvelope(lanes, 0.125f, 0.0f), 0.5f);
-    EXPECT_FLOAT_EQ(morlane::rawEnvelope(lanes, 0.25f, 0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(morlane::rawEnvelope(lanes, 0.875f, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(rendered(lanes, 0.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(rendered(lanes, 0.125f, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(rendered(lanes, 0.25f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(rendered(lanes, 0.875f, 0.0f), 0.5f);
+    // A rising ramp that stays at its start is silent throughout.
     for (float repeats : {0.0f, -1.0f, -7.0f})
         for (float progress : {0.0f, 0.3f, 0.99f})
-            EXPECT_EQ(morlane::repeatPhase(repeats, progress), 0.0f);
-    EXPECT_EQ(morlane::repeatPhase(1.0e30f, 0.5f), 0.0f);
-    EXPECT_EQ(morlane::repeatPhase(4.0f, std::numeric_limits<float>::infinity()), 0.0f);
+            EXPECT_EQ(rendered(StepLanes{1.0f, false, repeats, StepType::ramp}, progress, 0.0f), 0.0f)
+                << repeats << " " << progress;
+    EXPECT_EQ(rendered(StepLanes{1.0f, false, 1.0e30f, StepType::ramp}, 0.5f, 0.0f), 0.0f);
+    EXPECT_EQ(rendered(StepLanes{1.0f, false, 4.0f, StepType::ramp}, std::numeric_limits<float>::infinity(), 0.0f),
+              0.0f);
 }
 
 TEST(EnvelopeShape, FastPowerStaysWithinFloatErrorOfTheLibrary)
@@ -147,7 +181,7 @@ TEST(EnvelopeShape, FastPowerStaysWithinFloatErrorOfTheLibrary)
     EXPECT_EQ(morlane::shapePower(1.0e-30f, 3.0f), 0.0f);
 }
 
-TEST(EnvelopeShape, BlockRenderingEqualsThePerSampleEnvelope)
+TEST(EnvelopeShape, RunsOfSamplesFollowTheFormulaForEveryLaneAndShapeControl)
 {
     const int n = 257;
     std::vector<float> progress(n), gliding(n), out(n);
@@ -172,8 +206,8 @@ TEST(EnvelopeShape, BlockRenderingEqualsThePerSampleEnvelope)
                     for (int i = 0; i < n; ++i)
                     {
                         const float expected =
-                            morlane::rawEnvelope(lanes, progress[static_cast<size_t>(i)], constant ? *shape : shape[i]);
-                        ASSERT_NEAR(out[static_cast<size_t>(i)], expected, 1e-6f)
+                            expectedEnvelope(lanes, progress[static_cast<size_t>(i)], constant ? *shape : shape[i]);
+                        ASSERT_NEAR(out[static_cast<size_t>(i)], expected, 1e-6f + 1e-6f * expected)
                             << "type " << type << " polarity " << polarity << " divisions " << divisions << " variant "
                             << variant << " sample " << i;
                         allEqual = allEqual && out[static_cast<size_t>(i)] == out[0];
