@@ -21,6 +21,9 @@ struct SequencerValues
 
 using LaneNames = std::array<juce::String, kNumLanes>;
 
+// The names the plug-in's documents give the lanes, in lane order.
+inline const LaneNames kLaneNames{"level", "polarity", "divisions", "type"};
+
 // The plug-in's state document and the "Sequencer" element it shares with the
 // preset files: writing, and reading with one rule set for both carriers. The
 // parameter part is read against the parameter tree one layer up.

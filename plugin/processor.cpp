@@ -9,12 +9,10 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr),
-      presetManager(parameters, &sequencerData, morlane::kNumLanes, {"level", "polarity", "divisions", "type"}),
+      parameters(*this, nullptr), presetManager(parameters, &sequencerData, morlane::kNumLanes, morlane::kLaneNames),
       preferenceManager(morlane::kManufacturer, morlane::kProductName)
 {
     morlane::addPluginParameters(parameters);
-    parameters.state = juce::ValueTree("Parameters");
 
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = parameters.getRawParameterValue(morlane::kParameterTable[i].id);
@@ -140,19 +138,11 @@ void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destD
 
 void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // A damaged chunk changes nothing; a sound one is read completely before any of it is applied.
-    const auto contents = morlane::PluginState::readChunk(data, sizeInBytes, parameters, presetManager.laneCount);
-    if (!contents.has_value())
-        return;
-    if (contents->parameterState.isValid())
-        parameters.replaceState(contents->parameterState);
-    if (contents->presetPath.isNotEmpty())
-        presetManager.setPresetPath(contents->presetPath);
-    if (contents->sequencer.has_value())
-        morlane::StateDocument::storeSequencerValues(*contents->sequencer, sequencerData);
     // What was restored is the state from now on, edited or not as it says; the
     // host is told at once, with or without a window open.
-    presetManager.edits.markRestored(contents->presetEdited);
-    stateChangeAnnouncer.markChanged();
-    stateChangeAnnouncer.flush();
+    if (morlane::PluginState::restoreChunk(data, sizeInBytes, parameters, presetManager, sequencerData))
+    {
+        stateChangeAnnouncer.markChanged();
+        stateChangeAnnouncer.flush();
+    }
 }

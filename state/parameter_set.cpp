@@ -17,5 +17,6 @@ void addPluginParameters(juce::AudioProcessorValueTreeState& parameters)
             parameters.createAndAddParameter(createContinuousParameter(
                 kParameterVersionHint, p.id, p.name, {p.minimum, p.maximum}, p.defaultValue, p.unit, p.mapping));
     }
+    parameters.state = juce::ValueTree("Parameters");
 }
 } // namespace morlane

@@ -5,6 +5,6 @@
 namespace morlane
 {
 // Creates the host parameters of the parameter table and adds them to the tree
-// in host index order.
+// in host index order, then gives the tree its empty "Parameters" state.
 void addPluginParameters(juce::AudioProcessorValueTreeState& parameters);
 } // namespace morlane

@@ -1,5 +1,7 @@
 #include "state/plugin_state.h"
 
+#include "state/preset_manager.h"
+
 namespace morlane
 {
 void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
@@ -20,6 +22,22 @@ std::optional<DocumentContents> PluginState::readChunk(const void* data, int siz
     if (document == nullptr)
         return std::nullopt;
     return readDocument(*document, parameters, laneCount);
+}
+
+bool PluginState::restoreChunk(const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& parameters,
+                               PresetManager& presets, SequencerData& sequencer)
+{
+    const auto contents = readChunk(data, sizeInBytes, parameters, presets.laneCount);
+    if (!contents.has_value())
+        return false;
+    if (contents->parameterState.isValid())
+        parameters.replaceState(contents->parameterState);
+    if (contents->presetPath.isNotEmpty())
+        presets.setPresetPath(contents->presetPath);
+    if (contents->sequencer.has_value())
+        StateDocument::storeSequencerValues(*contents->sequencer, sequencer);
+    presets.edits.markRestored(contents->presetEdited);
+    return true;
 }
 
 DocumentContents PluginState::readDocument(const juce::XmlElement& root,

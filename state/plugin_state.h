@@ -8,6 +8,8 @@
 
 namespace morlane
 {
+class PresetManager;
+
 // What a state document or preset holds, read completely before anything is
 // applied. An invalid tree, an empty path or an empty sequencer part stands for
 // an element or attribute the document does not have: that part stays as it is.
@@ -34,6 +36,15 @@ public:
     // What a chunk holds, or nothing when it is damaged (see StateDocument::parseChunk).
     static std::optional<DocumentContents>
     readChunk(const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& parameters, int laneCount);
+
+    // Restores a chunk the host stored. A damaged chunk changes nothing; a sound
+    // one is read completely before any of it is applied: its parameter state,
+    // its preset path (made current and announced) and its patterns, each only
+    // where the chunk has it, and the restored state becomes the preset
+    // library's starting point, edited or not as the chunk says. True when the
+    // chunk was applied.
+    static bool restoreChunk(const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& parameters,
+                             PresetManager& presets, SequencerData& sequencer);
 
     // Reads a document's parameter state (the root's first child of the
     // parameter tree's type), its "presetPath" and "presetEdited" and its
