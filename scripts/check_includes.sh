@@ -11,33 +11,40 @@ cd "$(dirname "$0")/.."
 
 # The include table. A file is governed by the row of the longest folder that
 # holds it. "ours" are the product and test folders its quoted includes may
-# name first ("engine/..."); a quoted include without a folder names a file
-# beside the includer and is always allowed. "framework" are the framework
-# modules its <juce_.../...> includes may name, "vst3" the VST3 SDK's headers
-# and "lv2" the LV2 headers; * allows any of them.
+# name ("engine" allows "engine/...", "support/state" allows
+# "support/state/..."); a quoted include without a folder names a file beside
+# the includer and is always allowed. "framework" are the framework modules its
+# <juce_.../...> includes may name, "vst3" the VST3 SDK's headers and "lv2" the
+# LV2 headers; * allows any of them. The tests' shared helpers sit in
+# tests/support/<layer>/, each folder on the lowest layer its helpers need, so a
+# test may include the helpers of its own layer and those below it.
 #
-# folder               ours                                 framework
+# folder               ours                                                         framework
 table=$(cat <<'EOF'
-engine                 engine                               juce_core juce_audio_basics
-state                  engine state                         juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
-ui                     engine state ui                      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
-plugin                 engine state ui plugin               * vst3 lv2
-resources                                                   *
-tools/preset_writer    engine state plugin                  *
-tools/gallery          engine state ui plugin support       *
-tools/render           engine state ui plugin               *
-benchmarks             engine state ui plugin support       *
-tests/support          engine state ui plugin support       *
-tests/engine           engine state ui plugin support       *
-tests/state            engine state ui plugin support       *
-tests/ui               engine state ui plugin support ui    *
-tests/plugin           engine state ui plugin support       *
-tests/formats          engine state ui plugin support       * lv2
-tests/fuzz             engine state ui plugin support       *
-tests/host             support                              * vst3
-tests/torture          support window                       * vst3
-tests/window           engine state ui plugin support window * vst3
-tests                  support                              *
+engine                 engine                                                       juce_core juce_audio_basics
+state                  engine state                                                 juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
+ui                     engine state ui                                              juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
+plugin                 engine state ui plugin                                       * vst3 lv2
+resources                                                                           *
+tools/preset_writer    engine state plugin                                          *
+tools/gallery          engine state ui plugin support/ui                            *
+tools/render           engine state ui plugin                                       *
+benchmarks             engine state ui plugin                                       *
+tests/support/engine   engine support/engine                                        juce_core juce_audio_basics
+tests/support/state    engine state support/engine support/state                    juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
+tests/support/ui       support/ui                                                   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+tests/support/plugin   support/plugin                                               *
+tests/support/host     support/host                                                 * vst3
+tests/engine           engine support/engine                                        juce_core juce_audio_basics
+tests/state            engine state support/engine support/state                    juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
+tests/ui               engine state ui support/engine support/state support/ui      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
+tests/plugin           engine state ui plugin support/engine support/state support/ui support/plugin *
+tests/formats          engine state ui plugin support/engine support/host           * lv2
+tests/fuzz             engine state ui plugin                                       *
+tests/host             support/host                                                 * vst3
+tests/torture          support/engine support/host window                           * vst3
+tests/window           engine state ui plugin support/host support/plugin window    * vst3
+tests                                                                               *
 EOF
 )
 
@@ -56,9 +63,12 @@ while IFS= read -r -d '' file; do
     line=${hit#*:}
     target=""
     kind=""
-    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"/]+)/ ]]; then
+    if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"/]+/[^\"]*)\" ]]; then
       target=${BASH_REMATCH[1]}
-      [[ $ours == *" $target "* ]] || kind="layer"
+      kind="layer"
+      for folder in $ours; do
+        [[ $target == "$folder/"* ]] && kind=""
+      done
     elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<(juce_[a-z0-9_]+)/ ]]; then
       target=${BASH_REMATCH[1]}
       [[ $framework == *" * "* || $framework == *" $target "* ]] || kind="framework module"

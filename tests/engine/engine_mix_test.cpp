@@ -1,4 +1,4 @@
-#include "engine/engine_test_rig.h"
+#include "engine_test_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +59,7 @@ TEST(EngineMix, DepthZeroIsDryForAnyPatternAndDepth200DoublesTheDefault)
 TEST(EngineMix, MonoInputGivesTheSameSignalOnBothOutputs)
 {
     EngineRig rig;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(juce::AudioChannelSet::mono());
-    layout.outputBuses.add(juce::AudioChannelSet::stereo());
-    ASSERT_TRUE(rig.processor.setBusesLayout(layout));
-    rig.processor.prepareToPlay(48000.0, 512);
+    rig.inputs = 1; // a mono input bus and a stereo output bus
     busyPattern(rig);
     // Channel 1 carries garbage on the way in: a mono host leaves it undefined.
     const auto out = rig.run(blocksOf(512, 24000), [](int c, std::int64_t t) { return c == 0 ? tone(0, t) : 9.0f; });

@@ -1,5 +1,6 @@
-#include "engine/engine_test_rig.h"
-#include "support/realtime_detector.h"
+#include "engine_test_rig.h"
+#include "support/engine/realtime_detector.h"
+#include "support/engine/varied_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 namespace
 {
 using morlane::test::EngineRig;
-using morlane::test::WatchedRegion;
 
 // The audio thread runs varied blocks under a moving transport while an editor thread edits
 // steps and pattern lengths and sweeps every parameter. Nothing on the audio thread may
@@ -21,8 +21,9 @@ using morlane::test::WatchedRegion;
 TEST(EngineRealtime, ProcessBlockNeverAllocatesLocksOrWaits)
 {
     EngineRig rig(48000.0, 512);
-    auto& processor = rig.processor;
-    auto& data = processor.sequencerData;
+    auto& data = rig.sequencerData;
+    morlane::test::VariedBlocks blocks;
+    rig.playHead = &blocks.head;
 
     std::atomic<bool> stop{false};
     std::thread editor(
@@ -31,10 +32,6 @@ TEST(EngineRealtime, ProcessBlockNeverAllocatesLocksOrWaits)
             std::mt19937 random(11);
             const float nan = std::numeric_limits<float>::quiet_NaN();
             const float oddLengths[] = {0.0f, -4.0f, nan, 3.0f, 1.0f, 32.0f, 100.0f, 16.0f};
-            const juce::String* ids[] = {&morlane::kParameter_PatternNumber,  &morlane::kParameter_SequencerRateN,
-                                         &morlane::kParameter_SequencerRateD, &morlane::kParameter_SequencerSwing,
-                                         &morlane::kParameter_EnvelopeShape,  &morlane::kParameter_EnvelopeLag,
-                                         &morlane::kParameter_EnvelopeDepth};
             int round = 0;
             while (!stop.load())
             {
@@ -47,18 +44,20 @@ TEST(EngineRealtime, ProcessBlockNeverAllocatesLocksOrWaits)
                     data.patternLength[random() % 8].store(oddLengths[random() % 8]);
                 if (round % 5 == 0)
                 {
-                    auto* parameter = processor.parameters.getParameter(*ids[random() % 7]);
-                    parameter->setValueNotifyingHost(static_cast<float>(random() % 1001) / 1000.0f);
+                    // Anywhere in the parameter's range, as automation moves it.
+                    const auto index = static_cast<size_t>(random() % morlane::kNumParameters);
+                    const auto& definition = morlane::kParameterTable[index];
+                    const float share = static_cast<float>(random() % 1001) / 1000.0f;
+                    rig.parameters[index].store(definition.minimum + share * (definition.maximum - definition.minimum));
                 }
                 ++round;
                 std::this_thread::yield();
             }
         });
 
-    morlane::test::VariedBlocks blocks;
     bool finite = true;
     for (int b = 0; b < 3000; ++b)
-        finite = blocks.run(rig, b) && finite;
+        finite = blocks.run(b, [&rig](juce::AudioBuffer<float>& buffer) { rig.process(buffer); }) && finite;
     stop.store(true);
     editor.join();
 

@@ -1,5 +1,5 @@
-#include "engine/engine_test_rig.h"
 #include "engine/sequencer_rules.h"
+#include "engine_test_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,14 @@ TEST(EngineRobustness, PatternLengthOutsideItsRangeNeverReachesTheClock)
     {
         EXPECT_EQ(morlane::patternStepCount(c.stored), c.expected) << c.stored;
         EngineRig rig;
-        rig.processor.sequencerData.patternLength[0].store(c.stored);
+        rig.sequencerData.patternLength[0].store(c.stored);
         rig.place(0);
         rig.head.info.setPpqPosition(-7.3); // a pre-roll, which with length 0 would never wrap
         juce::AudioBuffer<float> buffer(2, 256);
         buffer.clear();
-        rig.processor.processBlock(buffer, rig.midi);
-        EXPECT_GE(rig.processor.currentStep.load(), 0);
-        EXPECT_LT(rig.processor.currentStep.load(), c.expected) << c.stored;
+        rig.process(buffer);
+        EXPECT_GE(rig.currentStep.load(), 0);
+        EXPECT_LT(rig.currentStep.load(), c.expected) << c.stored;
     }
 }
 
@@ -78,8 +78,8 @@ TEST(EngineRobustness, PoisonedTransportFallsBackAndStaysFinite)
             buffer.setSample(0, i, tone(0, i));
             buffer.setSample(1, i, tone(1, i));
         }
-        rig.processor.processBlock(buffer, rig.midi);
-        EXPECT_EQ(rig.processor.hostTempo.load(), c.publishedTempo) << c.bpm;
+        rig.process(buffer);
+        EXPECT_EQ(rig.hostTempo.load(), c.publishedTempo) << c.bpm;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 512; ++i)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << c.bpm << " " << c.ppq;
@@ -89,14 +89,14 @@ TEST(EngineRobustness, PoisonedTransportFallsBackAndStaysFinite)
     // carries on; an instance that was never told any is stopped at zero at 120 bpm.
     rig.head.present = false;
     rig.block(512, 0, tone, out);
-    rig.processor.setPlayHead(nullptr);
+    rig.playHead = nullptr;
     rig.block(512, 0, tone, out);
-    EXPECT_EQ(rig.processor.hostTempo.load(), 97.0f);
+    EXPECT_EQ(rig.hostTempo.load(), 97.0f);
     EXPECT_TRUE(allFinite(out));
     EngineRig untold;
-    untold.processor.setPlayHead(nullptr);
+    untold.playHead = nullptr;
     untold.block(512, 0, tone, out);
-    EXPECT_EQ(untold.processor.hostTempo.load(), 120.0f);
+    EXPECT_EQ(untold.hostTempo.load(), 120.0f);
 }
 
 TEST(EngineRobustness, WithoutAUsableSampleRateTheAudioPassesThrough)
@@ -107,7 +107,7 @@ TEST(EngineRobustness, WithoutAUsableSampleRateTheAudioPassesThrough)
         for (int s = 0; s < morlane::kMaxSteps; ++s)
             rig.setStep(0, s, 0.0f, 1.0f, 0.0f, 5.0f); // would silence everything
         if (rate != -1.0)
-            rig.processor.prepareToPlay(rate, 512); // -1: a block before any prepareToPlay
+            rig.engine.prepare(rate, 512); // -1: a block before the engine was ever prepared
         const auto out = rig.run({512, 1024, 3}, tone);
         for (int c = 0; c < 2; ++c)
             for (size_t i = 0; i < out[0].size(); ++i)
@@ -173,30 +173,28 @@ TEST(EngineRobustness, EmptyBlockKeepsTheStepAndLeavesTheLagUnprimed)
     std::vector<std::vector<float>> out;
     rig.block(
         512, 18100, [](int, std::int64_t) { return 1.0f; }, out);
-    const int step = rig.processor.currentStep.load();
+    const int step = rig.currentStep.load();
     EXPECT_EQ(step, 3);
     juce::AudioBuffer<float> empty(2, 0);
-    rig.processor.processBlock(empty, rig.midi);
-    EXPECT_EQ(rig.processor.currentStep.load(), step);
+    rig.process(empty);
+    EXPECT_EQ(rig.currentStep.load(), step);
 
     // A fresh instance whose first block is empty primes the lag with the next block's first value.
     EngineRig fresh;
     fresh.setStep(0, 0, 0.25f, 1.0f, 0.0f, 5.0f);
-    fresh.processor.processBlock(empty, fresh.midi);
+    fresh.process(empty);
     fresh.block(
         64, 0, [](int, std::int64_t) { return 1.0f; }, out);
     EXPECT_EQ(out[0].back(), 0.25f);
 }
 
-TEST(EngineRobustness, MidiIsLeftUntouchedAndTempoIsPublished)
+TEST(EngineRobustness, TempoIsPublished)
 {
     EngineRig rig;
-    rig.midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 10);
     rig.bpm = 140.0;
     std::vector<std::vector<float>> out;
     rig.block(512, 0, tone, out);
-    EXPECT_EQ(rig.midi.getNumEvents(), 1);
-    EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
+    EXPECT_EQ(rig.hostTempo.load(), 140.0f);
 }
 
 TEST(EngineRobustness, ResetRestartsGlidesButNotTheClock)
@@ -210,12 +208,12 @@ TEST(EngineRobustness, ResetRestartsGlidesButNotTheClock)
     EXPECT_EQ(out[0][0], 0.5f);
 
     rig.set(morlane::kParameter_EnvelopeDepth, 0.0f);
-    rig.processor.reset();
+    rig.engine.reset();
     out.clear();
     rig.block(512, 512, one, out);
     for (float v : out[0])
         ASSERT_EQ(v, 1.0f); // depth 0 at once: dry
-    const int step = rig.processor.currentStep.load();
+    const int step = rig.currentStep.load();
 
     rig.set(morlane::kParameter_EnvelopeDepth, 100.0f);
     out.clear();
@@ -223,6 +221,6 @@ TEST(EngineRobustness, ResetRestartsGlidesButNotTheClock)
     EXPECT_GT(out[0][0], 0.999f); // without reset it glides
     EXPECT_LT(out[0][511], out[0][0]);
     EXPECT_GT(out[0][511], 0.5f);
-    EXPECT_EQ(rig.processor.currentStep.load(), step);
+    EXPECT_EQ(rig.currentStep.load(), step);
 }
 } // namespace

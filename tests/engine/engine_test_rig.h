@@ -1,51 +1,50 @@
 #pragma once
 
+#include "engine/envelope_engine.h"
+#include "engine/host_position.h"
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/realtime_detector.h"
+#include "engine/sequencer_data.h"
+#include "engine/transport_follower.h"
+#include "support/engine/fake_play_head.h"
 
-#include <cmath>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <vector>
 
 namespace morlane::test
 {
-// A play head whose answer the test sets.
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        if (!present)
-            return {};
-        return info;
-    }
-
-    PositionInfo info;
-    bool present = true;
-};
-
-// A processor driven block by block under a transport the test controls.
+// The envelope engine on plain buffers, driven block by block under a transport the test
+// controls. The parameters are one atomic value each, in their own units, as the host's
+// automation leaves them; every block reads them and the play head once, as the plug-in's
+// block callback does.
 struct EngineRig
 {
     explicit EngineRig(double rate = 48000.0, int preparedBlock = 512, bool prepare = true) : sampleRate(rate)
     {
-        processor.setPlayHead(&head);
+        for (size_t i = 0; i < parameters.size(); ++i)
+            parameters[i].store(kParameterTable[i].defaultValue);
         if (prepare)
-            processor.prepareToPlay(rate, preparedBlock);
+            engine.prepare(rate, preparedBlock);
     }
 
-    void set(const juce::String& id, float plain)
+    // A parameter by its host ID, in its own unit.
+    std::atomic<float>& parameter(const juce::String& id)
     {
-        auto* parameter = processor.parameters.getParameter(id);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+        const auto found = std::find_if(kParameterTable.begin(), kParameterTable.end(),
+                                        [&id](const ParameterDefinition& p) { return id == p.id; });
+        return parameters[static_cast<size_t>(found - kParameterTable.begin())];
     }
+
+    void set(const juce::String& id, float plain) { parameter(id).store(plain); }
 
     void setStep(int pattern, int step, float level, float polarity, float divisions, float type)
     {
-        auto& lanes = processor.sequencerData.stepValues[pattern];
+        auto& lanes = sequencerData.stepValues[pattern];
         lanes[kLaneLevel][step].store(level);
         lanes[kLanePolarity][step].store(polarity);
         lanes[kLaneDivisions][step].store(divisions);
@@ -61,6 +60,19 @@ struct EngineRig
         head.info.setPpqPosition(static_cast<double>(time) * bpm / (60.0 * sampleRate));
     }
 
+    // One block in place: the parameters and the play head read (the transport followed
+    // from block to block), then the engine.
+    void process(juce::AudioBuffer<float>& buffer)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        ParameterValues values;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = parameters[i].load();
+        const auto host =
+            transport.follow(readHostPosition(playHead), buffer.getNumSamples(), engine.getClock().getSampleRate());
+        engine.process(buffer, inputs, outputs, host, values);
+    }
+
     // Processes one block of n samples of input (channel, index from the run's start), the
     // transport at `time`; returns the output appended to out (per channel).
     void block(int n, std::int64_t time, const std::function<float(int, std::int64_t)>& input,
@@ -71,7 +83,7 @@ struct EngineRig
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < n; ++i)
                 buffer.setSample(c, i, input(c, time + i));
-        processor.processBlock(buffer, midi);
+        process(buffer);
         out.resize(static_cast<size_t>(channels));
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < n; ++i)
@@ -92,64 +104,17 @@ struct EngineRig
         return out;
     }
 
-    MorlaneTemplateAudioProcessor processor;
+    SequencerData sequencerData;
+    std::atomic<float> hostTempo{120.0f};
+    std::atomic<int> currentStep{0};
+    std::array<std::atomic<float>, kNumParameters> parameters;
+    EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+    TransportFollower transport;
     FakePlayHead head;
-    juce::MidiBuffer midi;
+    juce::AudioPlayHead* playHead = &head; // nullptr: no play head at all
+    int inputs = 2, outputs = 2;           // the plug-in's channel counts
     double sampleRate;
     double bpm = 120.0;
-    bool playing = true;
-};
-
-// The audio thread of a rough host, one block per call: sizes from 0 to 4096, a
-// transport that starts, stops, jumps (backwards too) and now and then reports tempo 0,
-// and a tone in both channels. The block callback runs inside a watched region whose
-// counts are added up in total.
-class VariedBlocks
-{
-public:
-    // Runs block number b; false when the output had a value that is not finite.
-    bool run(EngineRig& rig, int b)
-    {
-        const int sizes[] = {1, 7, 64, 256, 512, 512, 480, 1000, 2048, 4096, 0, 33};
-        const int n = sizes[random() % 12];
-        if (b % 97 == 0)
-            playing = !playing;
-        if (b % 61 == 0)
-        {
-            time += static_cast<std::int64_t>(random() % 200000) - 50000; // jumps, backwards too
-            ppq = static_cast<double>(time) / 24000.0;
-        }
-        rig.head.info.setIsPlaying(playing);
-        rig.head.info.setBpm(b % 211 == 0 ? 0.0 : 60.0 + static_cast<double>(b % 7) * 30.0);
-        rig.head.info.setTimeInSamples(time);
-        rig.head.info.setPpqPosition(ppq);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                storage.setSample(c, i, std::sin(0.01f * static_cast<float>(i + b)));
-        juce::AudioBuffer<float> buffer(storage.getArrayOfWritePointers(), 2, n);
-        {
-            WatchedRegion region;
-            rig.processor.processBlock(buffer, rig.midi);
-            const auto counts = region.counts();
-            total.allocations += counts.allocations;
-            total.locks += counts.locks;
-        }
-        bool finite = true;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                finite = finite && std::isfinite(buffer.getSample(c, i));
-        time += n;
-        ppq += static_cast<double>(n) / 24000.0;
-        return finite;
-    }
-
-    RealtimeCounts total;
-
-private:
-    juce::AudioBuffer<float> storage{2, 4096};
-    std::mt19937 random{5};
-    std::int64_t time = 0;
-    double ppq = -2.0;
     bool playing = true;
 };
 

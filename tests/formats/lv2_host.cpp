@@ -16,7 +16,7 @@
 //   --realtime          move every parameter port and tell a new position every few blocks,
 //                       and fail (exit 4) if a block allocated, locked or waited
 
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -12,6 +12,8 @@
 //   --pause FILE      halfway through, create FILE and wait until it is removed
 //   --no-display      fail (exit 3) if the display library was loaded
 
+#include "support/host/bundle_under_test.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -82,12 +84,8 @@ int main(int argc, char** argv)
         format = std::make_unique<juce::VST3PluginFormat>();
     else
         format = std::make_unique<juce::LV2PluginFormat>();
-    juce::OwnedArray<juce::PluginDescription> descriptions;
     if (!isVst3)
         format->searchPathsForPlugins(juce::FileSearchPath(args[1]), true, false);
-    format->findAllTypesForFile(descriptions, isVst3 ? args[1] : args[2]);
-    if (descriptions.isEmpty())
-        return fail("no plug-in found in " + args[1]);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -100,7 +98,7 @@ int main(int argc, char** argv)
     reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
 
     juce::String error;
-    auto instance = format->createInstanceFromDescription(*descriptions[0], sampleRate, kBlockSize, error);
+    auto instance = host::createInstance(*format, isVst3 ? args[1] : args[2], sampleRate, kBlockSize, error);
     if (instance == nullptr)
         return fail("cannot create an instance: " + error);
 

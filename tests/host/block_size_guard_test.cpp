@@ -3,8 +3,8 @@
 // in small blocks, never write outside the host's buffers, and refuse what makes
 // no sense.
 
-#include "bundle_under_test.h"
-#include "vst3_module.h"
+#include "support/host/bundle_under_test.h"
+#include "support/host/vst3_module.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,10 @@
-#include "bundle_under_test.h"
+#include "host_report.h"
+#include "support/host/bundle_under_test.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <cstring>
-#include <iostream>
-
-namespace host
-{
-juce::File& bundleUnderTest()
-{
-    static juce::File bundle =
-        juce::File(PULSANE_BUILT_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
-    return bundle;
-}
-} // namespace host
 
 // Without arguments, or with GoogleTest's, runs the host tests against the
 // freshly built bundle; with --bundle PATH first, against that bundle (an

@@ -1,21 +1,12 @@
-#include "bundle_under_test.h"
-#include "vst3_module.h"
+#include "host_report.h"
+
+#include "support/host/bundle_under_test.h"
+#include "support/host/vst3_module.h"
 
 #include <iostream>
 
 namespace host
 {
-std::unique_ptr<juce::AudioPluginInstance> loadInstance(double sampleRate, int blockSize)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile(descriptions, bundleUnderTest().getFullPathName());
-    if (descriptions.isEmpty())
-        return nullptr;
-    juce::String error;
-    return format.createInstanceFromDescription(*descriptions[0], sampleRate, blockSize, error);
-}
-
 namespace
 {
 juce::String layoutName(const juce::AudioChannelSet& set)

@@ -1,5 +1,5 @@
-#include "bundle_under_test.h"
-#include "vst3_module.h"
+#include "support/host/bundle_under_test.h"
+#include "support/host/vst3_module.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // Without a plug-in window the framework serves its messages on a thread of
 // its own, so what it sends from there must wait for the host's next call.
 
-#include "bundle_under_test.h"
-#include "vst3_module.h"
+#include "support/host/bundle_under_test.h"
+#include "support/host/vst3_module.h"
 
 #include <gtest/gtest.h>
 

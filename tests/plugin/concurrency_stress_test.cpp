@@ -1,8 +1,10 @@
-#include "engine/engine_test_rig.h"
+#include "engine/parameter_table.h"
 #include "engine/state_document.h"
-#include "support/realtime_detector.h"
-#include "support/temporary_home.h"
-#include "support/ui_events.h"
+#include "plugin/processor.h"
+#include "support/engine/realtime_detector.h"
+#include "support/engine/temporary_home.h"
+#include "support/engine/varied_blocks.h"
+#include "support/ui/ui_events.h"
 #include "ui/sequencer/pattern_commands.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +19,6 @@
 
 namespace
 {
-using morlane::test::EngineRig;
-using morlane::test::WatchedRegion;
 using Processor = MorlaneTemplateAudioProcessor;
 
 // The run is bounded by wall time, so a sanitizer build (many times slower) takes no longer
@@ -78,8 +78,10 @@ std::vector<juce::MemoryBlock> damagedChunks(const juce::MemoryBlock& sound)
 TEST(ConcurrencyStress, AudioEditorAndStateThreadsShareOneProcessor)
 {
     testing_support::TemporaryHome home("pulsane_stress");
-    EngineRig rig(48000.0, 512);
-    auto& processor = rig.processor;
+    Processor processor;
+    morlane::test::VariedBlocks blocks;
+    processor.setPlayHead(&blocks.head);
+    processor.prepareToPlay(48000.0, 512);
     auto& data = processor.sequencerData;
     int alerts = 0;
     processor.presetManager.onIncompatiblePreset = [&alerts](const juce::String&) { ++alerts; };
@@ -101,10 +103,12 @@ TEST(ConcurrencyStress, AudioEditorAndStateThreadsShareOneProcessor)
     std::thread audio(
         [&]
         {
-            morlane::test::VariedBlocks blocks;
+            juce::MidiBuffer midi;
+            const auto block = [&processor, &midi](juce::AudioBuffer<float>& buffer)
+            { processor.processBlock(buffer, midi); };
             for (int b = 0; !stop.load() || b < kMinAudioBlocks; ++b)
             {
-                if (!blocks.run(rig, b))
+                if (!blocks.run(b, block))
                     finite.store(false);
                 audioBlocks.store(b + 1);
             }

@@ -4,9 +4,9 @@
 
 #include "engine/identity.h"
 #include "engine/state_document.h"
-#include "plugin/processor.h"
-#include "support/state_snapshot.h"
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
+#include "support/state/bare_instance.h"
+#include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace
 {
-using Processor = MorlaneTemplateAudioProcessor;
+using Instance = testing_support::BareInstance;
 
 struct LaneCase
 {
@@ -63,12 +63,12 @@ TEST(LaneRanges, StatesAndPresetsBringEveryLaneValueIntoItsRange)
     {
         SCOPED_TRACE(testing::Message() << "lane " << c.lane << " value " << c.text);
 
-        Processor restored;
+        Instance restored;
         const auto chunk = chunkAround("<Morlane>" + sequencerWith(c) + "</Morlane>");
         restored.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
         EXPECT_EQ(restored.sequencerData.stepValues[0][c.lane][3].load(), c.expected) << "state";
 
-        Processor loaded;
+        Instance loaded;
         const auto preset = folder.getChildFile("Crafted.ml");
         ASSERT_TRUE(preset.replaceWithText("<Morlane product=\"" + morlane::kProductName + "\">" + sequencerWith(c) +
                                            "</Morlane>"));
@@ -95,7 +95,7 @@ TEST(LaneRanges, FactoryPresetsLoadBitForBit)
         SCOPED_TRACE(file.getFileName().toStdString());
         const auto document = juce::parseXML(file);
         ASSERT_NE(document, nullptr);
-        Processor processor;
+        Instance processor;
         processor.presetManager.loadPreset(file);
 
         int compared = 0;

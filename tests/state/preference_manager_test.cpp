@@ -1,8 +1,8 @@
 #include "engine/identity.h"
-#include "plugin/processor.h"
 #include "state/preference_manager.h"
+#include "support/state/bare_instance.h"
 
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace
 {
-using Processor = MorlaneTemplateAudioProcessor;
+using Instance = testing_support::BareInstance;
 
 // A throw-away home folder for the whole test: the framework resolves "~"
 // from HOME whenever a settings file is opened.
@@ -23,7 +23,7 @@ struct PreferenceFixture : ::testing::Test
 
 TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFile)
 {
-    Processor processor;
+    Instance processor;
     EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
     EXPECT_FALSE(settingsFile().exists());
 
@@ -41,29 +41,29 @@ TEST_F(PreferenceFixture, FirstStartReadsTheDefaultAndTheFirstWriteCreatesTheFil
 
 TEST_F(PreferenceFixture, InstancesShareTheFileButKeepTheirOwnCopyOnceOpen)
 {
-    auto a = std::make_unique<Processor>();
+    auto a = std::make_unique<Instance>();
     a->preferenceManager.setPreference("EditorScale", 1.25);
 
-    auto b = std::make_unique<Processor>();
+    auto b = std::make_unique<Instance>();
     EXPECT_EQ(b->preferenceManager.getPreference("EditorScale", 1.0), 1.25);
 
     // b writes; a had already opened the file and keeps what it read.
     b->preferenceManager.setPreference("EditorScale", 2.0);
     EXPECT_EQ(a->preferenceManager.getPreference("EditorScale", 1.0), 1.25);
 
-    Processor c;
+    Instance c;
     EXPECT_EQ(c.preferenceManager.getPreference("EditorScale", 1.0), 2.0);
 
     // Destroying instances writes nothing unsaved over the last write.
     a.reset();
     b.reset();
-    Processor d;
+    Instance d;
     EXPECT_EQ(d.preferenceManager.getPreference("EditorScale", 1.0), 2.0);
 }
 
 TEST_F(PreferenceFixture, WritingTheSameValueAgainLeavesTheFileAlone)
 {
-    Processor processor;
+    Instance processor;
     processor.preferenceManager.setPreference("EditorScale", 0.75);
     const auto before = settingsFile().loadFileAsString();
     settingsFile().setLastModificationTime(juce::Time(2001, 0, 1, 0, 0));
@@ -82,16 +82,16 @@ TEST_F(PreferenceFixture, StoredTextThatIsNotAFiniteNumberReadsAsZero)
         settingsFile().replaceWithText(
             juce::String("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"EditorScale\" val=\"") + text +
             "\"/></PROPERTIES>");
-        Processor processor;
+        Instance processor;
         EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 0.0);
         EXPECT_EQ(processor.preferenceManager.getPreference("Other", 1.0), 1.0);
     }
 
-    Processor processor;
+    Instance processor;
     processor.preferenceManager.setPreference("EditorScale", 1.5);
     processor.preferenceManager.setPreference("EditorScale", std::numeric_limits<double>::quiet_NaN());
     processor.preferenceManager.setPreference("EditorScale", std::numeric_limits<double>::infinity());
-    Processor later;
+    Instance later;
     EXPECT_EQ(later.preferenceManager.getPreference("EditorScale", 1.0), 1.5);
 }
 
@@ -108,7 +108,7 @@ TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
         settingsFile().getParentDirectory().createDirectory();
         settingsFile().replaceWithData(text, std::strlen(text));
         {
-            Processor processor;
+            Instance processor;
             EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
             processor.preferenceManager.setPreference("EditorScale", 1.75);
             EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);

@@ -1,29 +1,19 @@
 // Whether the state was edited since its preset was loaded or saved: kept by
-// the preset library, stored in the state chunk, and told to the host.
+// the preset library and stored in the state chunk. (That the host is told is
+// the processor's part: tests/plugin/preset_edits_host_test.cpp.)
 
 #include "engine/identity.h"
-#include "plugin/processor.h"
-#include "support/state_snapshot.h"
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
+#include "support/state/bare_instance.h"
+#include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using Processor = MorlaneTemplateAudioProcessor;
+using Instance = testing_support::BareInstance;
 
-struct StateChanges : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++count;
-    }
-    int count = 0;
-};
-
-juce::MemoryBlock chunkOf(Processor& processor)
+juce::MemoryBlock chunkOf(Instance& processor)
 {
     juce::MemoryBlock chunk;
     processor.getStateInformation(chunk);
@@ -39,7 +29,7 @@ juce::String rootOf(const juce::MemoryBlock& chunk)
 
 struct PresetEditsTest : testing::Test
 {
-    Processor processor;
+    Instance processor;
     morlane::PresetManager& manager = processor.presetManager;
     juce::File folder = testing_support::makeUniqueFolder("pulsane_preset_edits");
     ~PresetEditsTest() override { folder.deleteRecursively(); }
@@ -100,7 +90,7 @@ TEST_F(PresetEditsTest, TheStateSaysWhetherItsPresetWasEditedAndARestoreTakesTha
     const auto edited = chunkOf(processor);
     EXPECT_TRUE(rootOf(edited).contains("presetEdited=\"1\"")) << rootOf(edited);
 
-    Processor restored;
+    Instance restored;
     restored.setStateInformation(edited.getData(), static_cast<int>(edited.getSize()));
     EXPECT_TRUE(restored.presetManager.isEdited());
     // Even with the edit undone: the state said its preset was edited.
@@ -116,32 +106,5 @@ TEST_F(PresetEditsTest, TheStateSaysWhetherItsPresetWasEditedAndARestoreTakesTha
     const char damaged[] = "VC2!\x05\x00\x00\x00<Mor";
     restored.setStateInformation(damaged, sizeof(damaged));
     EXPECT_TRUE(restored.presetManager.isEdited());
-}
-
-TEST_F(PresetEditsTest, LoadsSavesAndRestoresTellTheHostItsProjectChanged)
-{
-    StateChanges host;
-    processor.addListener(&host);
-    const auto preset = folder.getChildFile("Told.ml");
-
-    // A restore is told at once, window or not.
-    const auto chunk = chunkOf(processor);
-    processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-    EXPECT_EQ(host.count, 1);
-
-    // Loads and saves are told by the window's timer, as pattern edits are.
-    ASSERT_TRUE(manager.savePreset(preset));
-    EXPECT_TRUE(processor.stateChangeAnnouncer.isPending());
-    processor.stateChangeAnnouncer.flush();
-    EXPECT_EQ(host.count, 2);
-    manager.loadPreset(preset);
-    EXPECT_TRUE(processor.stateChangeAnnouncer.isPending());
-    processor.stateChangeAnnouncer.flush();
-    EXPECT_EQ(host.count, 3);
-
-    // A file that is not loaded tells nothing.
-    manager.loadPreset(folder.getChildFile("Missing.ml"));
-    EXPECT_FALSE(processor.stateChangeAnnouncer.isPending());
-    processor.removeListener(&host);
 }
 } // namespace

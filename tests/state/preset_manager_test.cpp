@@ -1,10 +1,8 @@
 #include "engine/identity.h"
-#include "plugin/processor.h"
 #include "state/preset_manager.h"
-#include "support/state_snapshot.h"
-#include "ui/incompatible_preset_alert.h"
-
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
+#include "support/state/bare_instance.h"
+#include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +14,15 @@ namespace
 {
 using testing_support::capture;
 using testing_support::ChangeCounter;
-using Processor = MorlaneTemplateAudioProcessor;
+using Instance = testing_support::BareInstance;
 
-struct ShownAlert
-{
-    juce::MessageBoxIconType icon;
-    juce::String title, message;
-    juce::StringArray buttons;
-};
-
-// A processor whose preset manager reports alerts instead of showing them,
-// and a scratch folder that is removed afterwards.
+// An instance whose preset library reports the presets it refuses (the window
+// shows the alert for them), and a scratch folder that is removed afterwards.
 struct PresetFixture : ::testing::Test
 {
     PresetFixture()
     {
-        // The name the library reports, shown as the window shows it.
-        processor.presetManager.onIncompatiblePreset = [this](const juce::String& name)
-        {
-            const auto o = morlane::incompatiblePresetAlertOptions(name);
-            juce::StringArray buttons;
-            for (int i = 0; i < o.getNumButtons(); ++i)
-                buttons.add(o.getButtonText(i));
-            alerts.push_back({o.getIconType(), o.getTitle(), o.getMessage(), buttons});
-        };
+        processor.presetManager.onIncompatiblePreset = [this](const juce::String& name) { alerts.push_back(name); };
     }
     ~PresetFixture() override { folder.deleteRecursively(); }
 
@@ -51,8 +34,8 @@ struct PresetFixture : ::testing::Test
         return file;
     }
 
-    Processor processor;
-    std::vector<ShownAlert> alerts;
+    Instance processor;
+    std::vector<juce::String> alerts; // the preset names reported
     juce::File folder = testing_support::makeUniqueFolder("pulsane_presets");
 };
 
@@ -61,7 +44,7 @@ const juce::String kParameters = "<Parameters><PARAM id=\"SequencerSwing\" value
 const juce::String kSequencer = "<Sequencer><Pattern length=\"9\"><LANE><STEP id=\"0\" value=\"0.25\"/></LANE>"
                                 "</Pattern></Sequencer>";
 
-float swing(Processor& p)
+float swing(Instance& p)
 {
     return p.parameters.getRawParameterValue(morlane::kParameter_SequencerSwing)->load();
 }
@@ -85,7 +68,7 @@ TEST_F(PresetFixture, WrittenPresetReadsBackCompletelyAndBecomesCurrent)
     EXPECT_FALSE(text.contains("presetPath"));
     EXPECT_TRUE(text.contains("<LANE id=\"3\" reference=\"type\">"));
 
-    Processor other;
+    Instance other;
     testing_support::mark(other);
     ChangeCounter otherChanges(other.presetManager);
     other.presetManager.loadPreset(file);
@@ -106,7 +89,7 @@ TEST_F(PresetFixture, WrittenPresetReadsBackCompletelyAndBecomesCurrent)
             }
 }
 
-TEST_F(PresetFixture, IncompatiblePresetsRaiseTheAlertAndChangeNothing)
+TEST_F(PresetFixture, IncompatiblePresetsAreReportedByNameAndChangeNothing)
 {
     const struct
     {
@@ -131,12 +114,7 @@ TEST_F(PresetFixture, IncompatiblePresetsRaiseTheAlertAndChangeNothing)
         alerts.clear();
         processor.presetManager.loadPreset(write(c.file, c.text));
         ASSERT_EQ(alerts.size(), 1u);
-        const auto name = juce::File(folder.getChildFile(c.file)).getFileNameWithoutExtension();
-        EXPECT_EQ(alerts[0].icon, juce::MessageBoxIconType::WarningIcon);
-        EXPECT_EQ(alerts[0].title, "Morlane Pulsane v3");
-        EXPECT_EQ(alerts[0].message, "Unable to read data from preset \"" + name +
-                                         "\": incompatible format. Please remove this file from the preset folder.");
-        EXPECT_EQ(alerts[0].buttons, juce::StringArray(TRANS("OK")));
+        EXPECT_EQ(alerts[0], juce::File(folder.getChildFile(c.file)).getFileNameWithoutExtension());
         EXPECT_TRUE(capture(processor) == before);
     }
     EXPECT_EQ(changes.delivered(), 0);
@@ -198,7 +176,7 @@ TEST_F(PresetFixture, PresetAndChunkReadTheSameSequencerElementAlike)
         SCOPED_TRACE(body);
         const auto document = "<Sequencer>" + body + "</Sequencer>";
 
-        Processor viaPreset, viaChunk;
+        Instance viaPreset, viaChunk;
         testing_support::mark(viaPreset);
         testing_support::mark(viaChunk);
         viaPreset.presetManager.loadPreset(write("Body.ml", kGoodRoot + kParameters + document + "</Morlane>"));
@@ -311,15 +289,5 @@ TEST_F(PresetFixture, AFailedWriteLeavesTheOldPresetAndThePathAlone)
     EXPECT_TRUE(processor.presetManager.savePreset(existing));
     EXPECT_TRUE(existing.loadFileAsString().startsWith("<?xml"));
     EXPECT_EQ(changes.delivered(), 1);
-}
-
-TEST(PresetManager, StartsAtTheDefaultPresetWithoutReadingIt)
-{
-    Processor processor;
-    EXPECT_EQ(processor.presetManager.presetPath, morlane::kDefaultPresetPath);
-    EXPECT_EQ(processor.presetManager.laneCount, 4);
-    EXPECT_EQ(processor.presetManager.laneNames, (morlane::LaneNames{"level", "polarity", "divisions", "type"}));
-    EXPECT_EQ(processor.presetManager.sequencerData, &processor.sequencerData);
-    EXPECT_EQ(&processor.presetManager.parameters, &processor.parameters);
 }
 } // namespace

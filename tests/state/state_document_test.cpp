@@ -1,7 +1,7 @@
 #include "engine/identity.h"
 #include "engine/state_document.h"
-#include "plugin/processor.h"
-#include "support/state_snapshot.h"
+#include "support/state/bare_instance.h"
+#include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ namespace
 using morlane::StateDocument;
 using testing_support::capture;
 using testing_support::ChangeCounter;
-using Processor = MorlaneTemplateAudioProcessor;
+using Instance = testing_support::BareInstance;
 
-juce::MemoryBlock chunkOf(Processor& processor)
+juce::MemoryBlock chunkOf(Instance& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation(block);
@@ -74,19 +74,19 @@ std::string patterns(int count)
     return out;
 }
 
-float level(Processor& p, int pattern, int s)
+float level(Instance& p, int pattern, int s)
 {
     return p.sequencerData.stepValues[pattern][morlane::kLaneLevel][s].load();
 }
 
-float swing(Processor& p)
+float swing(Instance& p)
 {
     return p.parameters.getRawParameterValue(morlane::kParameter_SequencerSwing)->load();
 }
 
 TEST(StateDocument, FreshChunkHasTheDocumentedByteLayout)
 {
-    Processor processor;
+    Instance processor;
     const auto chunk = chunkOf(processor);
     const auto* bytes = static_cast<const juce::uint8*>(chunk.getData());
 
@@ -147,7 +147,7 @@ TEST(StateDocument, NumbersAreWrittenInTheFrameworksFormat)
         const char* text;
     } cases[] = {{32.0f, "32.0"}, {0.0f, "0.0"}, {0.25f, "0.25"}, {0.7f, "0.699999988079071"}, {5.0f, "5.0"}};
 
-    Processor processor;
+    Instance processor;
     for (const auto& c : cases)
     {
         processor.sequencerData.stepValues[2][1][7].store(c.value);
@@ -164,12 +164,12 @@ TEST(StateDocument, RandomStateRoundTripsBitForBit)
     std::mt19937 random(20240611);
     for (int round = 0; round < 20; ++round)
     {
-        Processor source;
+        Instance source;
         testing_support::randomise(source, random);
         source.presetManager.presetPath = "/home/u/Presets/User/Round \"" + juce::String(round) + "\" <&>.ml";
         const auto chunk = chunkOf(source);
 
-        Processor restored;
+        Instance restored;
         testing_support::mark(restored); // reserve slots differ from the source's and must stay
         const auto before = capture(restored);
         restored.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
@@ -196,7 +196,7 @@ TEST(StateDocument, RandomStateRoundTripsBitForBit)
 
 TEST(StateDocument, FreshInstanceRestoresIntoAnotherUnchanged)
 {
-    Processor source, target;
+    Instance source, target;
     const auto chunk = chunkOf(source);
     target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     EXPECT_EQ(capture(target), capture(source));
@@ -208,11 +208,11 @@ struct ChunkCase
     const char* name;
     std::function<std::string()> bytes;
     // Checks the processor after reading; empty means "nothing at all changed".
-    std::function<void(Processor&)> expect;
+    std::function<void(Instance&)> expect;
     bool pathAnnounced = false;
 };
 
-void expectAppliedNewDocument(Processor& p)
+void expectAppliedNewDocument(Instance& p)
 {
     EXPECT_EQ(swing(p), 70.0f);
     EXPECT_EQ(p.presetManager.presetPath, "/x/New.ml");
@@ -220,7 +220,7 @@ void expectAppliedNewDocument(Processor& p)
 
 std::string validChunk()
 {
-    Processor fresh;
+    Instance fresh;
     const auto chunk = chunkOf(fresh);
     return std::string(static_cast<const char*>(chunk.getData()), chunk.getSize());
 }
@@ -268,7 +268,7 @@ const std::vector<ChunkCase>& chunkCases()
          {}},
         {"invalid UTF-8 inside the preset path",
          [] { return chunkAround(document(kParameters, "presetPath=\"/x/\xff\xfeN.ml\"")); },
-         [](Processor& p)
+         [](Instance& p)
          {
              EXPECT_EQ(swing(p), 70.0f);
              EXPECT_TRUE(p.presetManager.presetPath.startsWith("/x/"));
@@ -284,7 +284,7 @@ const std::vector<ChunkCase>& chunkCases()
         {"root of another maker", [] { return chunkAround(document(kParameters, "", "Other")); }, {}},
         {"zero byte inside the text", [] { return chunkAround(document(kParameters).substr(0, 50) + '\0' + "x"); }, {}},
         {"no Parameters", [] { return chunkAround(document(sequencer(patterns(8)))); },
-         [](Processor& p)
+         [](Instance& p)
          {
              EXPECT_EQ(swing(p), 61.0f);
              EXPECT_EQ(p.presetManager.presetPath, "/x/New.ml");
@@ -292,7 +292,7 @@ const std::vector<ChunkCase>& chunkCases()
          },
          true},
         {"no Sequencer", [] { return chunkAround(document(kParameters)); },
-         [](Processor& p)
+         [](Instance& p)
          {
              expectAppliedNewDocument(p);
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 3.0f);
@@ -300,18 +300,18 @@ const std::vector<ChunkCase>& chunkCases()
          },
          true},
         {"no presetPath", [] { return chunkAround(document(kParameters, "")); },
-         [](Processor& p)
+         [](Instance& p)
          {
              EXPECT_EQ(swing(p), 70.0f);
              EXPECT_EQ(p.presetManager.presetPath, "/marked/Marked.ml");
          }},
         {"empty presetPath", [] { return chunkAround(document(kParameters, "presetPath=\"\"")); },
-         [](Processor& p) { EXPECT_EQ(p.presetManager.presetPath, "/marked/Marked.ml"); }},
+         [](Instance& p) { EXPECT_EQ(p.presetManager.presetPath, "/marked/Marked.ml"); }},
         {"parameters in other case are not the parameters",
          [] { return chunkAround(document("<parameters><PARAM id=\"SequencerSwing\" value=\"70.0\"/></parameters>")); },
-         [](Processor& p) { EXPECT_EQ(swing(p), 61.0f); }, true},
+         [](Instance& p) { EXPECT_EQ(swing(p), 61.0f); }, true},
         {"seven patterns: the eighth keeps its values", [] { return chunkAround(document(sequencer(patterns(7)))); },
-         [](Processor& p)
+         [](Instance& p)
          {
              for (int i = 0; i < 7; ++i)
              {
@@ -324,7 +324,7 @@ const std::vector<ChunkCase>& chunkCases()
          },
          true},
         {"nine patterns: the ninth is ignored", [] { return chunkAround(document(sequencer(patterns(9)))); },
-         [](Processor& p)
+         [](Instance& p)
          {
              for (int i = 0; i < 8; ++i)
                  EXPECT_EQ(p.sequencerData.patternLength[i].load(), float(10 + i));
@@ -336,7 +336,7 @@ const std::vector<ChunkCase>& chunkCases()
              return chunkAround(document(sequencer("<X id=\"5\" length=\"9\"><Y id=\"3\">" + step("0", "0.125") +
                                                    "</Y><Z id=\"0\">" + step("0", "0.75") + "</Z></X>")));
          },
-         [](Processor& p)
+         [](Instance& p)
          {
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 9.0f);
              EXPECT_EQ(level(p, 0, 0), 0.125f);
@@ -352,7 +352,7 @@ const std::vector<ChunkCase>& chunkCases()
                  steps += step(std::to_string(s), juce::String(s / 32.0).toStdString());
              return chunkAround(document(sequencer(pattern("32", steps))));
          },
-         [](Processor& p)
+         [](Instance& p)
          {
              for (int s = 0; s < 32; ++s)
                  EXPECT_EQ(level(p, 0, s), float(s / 32.0));
@@ -360,7 +360,7 @@ const std::vector<ChunkCase>& chunkCases()
          true},
         {"duplicate step ids: the first wins",
          [] { return chunkAround(document(sequencer(pattern("4", step("2", "0.1") + step("2", "0.9"))))); },
-         [](Processor& p) { EXPECT_EQ(level(p, 0, 2), 0.1f); }, true},
+         [](Instance& p) { EXPECT_EQ(level(p, 0, 2), 0.1f); }, true},
         {"ids that are not exact decimal text match no step",
          []
          {
@@ -368,7 +368,7 @@ const std::vector<ChunkCase>& chunkCases()
                  sequencer(pattern("4", step("07", "0.1") + step("+3", "0.1") + step(" 4", "0.1") + step("5.0", "0.1") +
                                             step("32", "0.1") + step("-1", "0.1") + "<STEP value=\"0.1\"/>"))));
          },
-         [](Processor& p)
+         [](Instance& p)
          {
              for (int s : {0, 3, 4, 5, 7, 31})
                  EXPECT_EQ(level(p, 0, s), 0.5f + 0.001f * float(s)) << s;
@@ -376,7 +376,7 @@ const std::vector<ChunkCase>& chunkCases()
          true},
         {"text between elements is not an element",
          [] { return chunkAround(document(sequencer("stray text" + pattern("6", "more text" + step("0", "0.3"))))); },
-         [](Processor& p)
+         [](Instance& p)
          {
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 6.0f);
              EXPECT_EQ(level(p, 0, 0), 0.3f);
@@ -403,7 +403,7 @@ const std::vector<ChunkCase>& chunkCases()
              return chunkAround(document(kParameters + "<!--" + std::string(50 * 1024 * 1024, 'x') + "-->" +
                                          sequencer(pattern("12", step("0", "0.25")))));
          },
-         [](Processor& p)
+         [](Instance& p)
          {
              expectAppliedNewDocument(p);
              EXPECT_EQ(p.sequencerData.patternLength[0].load(), 12.0f);
@@ -418,7 +418,7 @@ TEST(StateDocument, DamagedAndOddChunksHaveTheDocumentedOutcome)
     for (const auto& c : chunkCases())
     {
         SCOPED_TRACE(c.name);
-        Processor processor;
+        Instance processor;
         testing_support::mark(processor);
         const auto before = capture(processor);
         ChangeCounter changes(processor.presetManager);
@@ -436,7 +436,7 @@ TEST(StateDocument, DamagedAndOddChunksHaveTheDocumentedOutcome)
 
 TEST(StateDocument, NullDataChangesNothing)
 {
-    Processor processor;
+    Instance processor;
     testing_support::mark(processor);
     const auto before = capture(processor);
     processor.setStateInformation(nullptr, 0);
@@ -469,7 +469,7 @@ TEST(StateDocument, NumbersAreReadLenientlyAndNeverNonFinite)
         const std::string length = c.text == nullptr ? "" : std::string(" length=\"") + c.text + "\"";
         const auto chunk = chunkAround(
             document(sequencer("<Pattern" + length + "><LANE><STEP id=\"0\"" + attribute + "/></LANE></Pattern>")));
-        Processor processor;
+        Instance processor;
         processor.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
         EXPECT_EQ(testing_support::bitsOf(level(processor, 0, 0)), testing_support::bitsOf(c.value));
         EXPECT_EQ(processor.sequencerData.patternLength[0].load(), c.length);
@@ -484,7 +484,7 @@ TEST(StateDocument, NonFiniteParameterValuesReadAsZeroAndAreClamped)
         const auto chunk =
             chunkAround(document("<Parameters><PARAM id=\"SequencerSwing\" value=\"" + std::string(text) +
                                  "\"/><PARAM id=\"EnvelopeLag\" value=\"" + text + "\"/></Parameters>"));
-        Processor processor;
+        Instance processor;
         processor.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
         EXPECT_EQ(swing(processor), 20.0f);
         EXPECT_EQ(processor.parameters.getRawParameterValue(morlane::kParameter_EnvelopeLag)->load(), 1.0f);
@@ -506,7 +506,7 @@ TEST(StateDocument, OddParameterElementsReadIntoAStateThatSavesWhole)
     {
         SCOPED_TRACE(element);
         const auto chunk = chunkAround(document("<Parameters>" + element + "</Parameters>"));
-        Processor first, second;
+        Instance first, second;
         testing_support::setParameter(first, morlane::kParameter_EnvelopeLag, 123.0f);
         first.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
         const auto written = chunkOf(first);
@@ -516,7 +516,7 @@ TEST(StateDocument, OddParameterElementsReadIntoAStateThatSavesWhole)
     }
 
     // The first entry of an id counts; one without a value reads as 0 (the range's start).
-    Processor processor;
+    Instance processor;
     const auto chunk = chunkAround(document("<Parameters><PARAM id=\"EnvelopeLag\" value=\"40\"/>"
                                             "<PARAM id=\"EnvelopeLag\" value=\"90\"/><PARAM id=\"SequencerSwing\"/>"
                                             "</Parameters>"));
@@ -527,7 +527,7 @@ TEST(StateDocument, OddParameterElementsReadIntoAStateThatSavesWhole)
 
 TEST(StateDocument, WriterNeverWritesANonFiniteValue)
 {
-    Processor processor;
+    Instance processor;
     processor.sequencerData.stepValues[0][0][0].store(std::numeric_limits<float>::quiet_NaN());
     processor.sequencerData.stepValues[0][0][1].store(std::numeric_limits<float>::infinity());
     const auto text = textOf(chunkOf(processor));

@@ -1,6 +1,6 @@
 #include "audio_torturer.h"
 
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,4 @@
+#include "support/host/bundle_under_test.h"
 #include "torture_run.h"
 #include "window/window_harness.h"
 
@@ -21,8 +22,7 @@ int main(int argc, char** argv)
 {
     torture::Options options;
     options.seed = std::random_device{}();
-    options.bundle =
-        juce::File(PULSANE_BUILT_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
+    options.bundle = host::bundleUnderTest();
     options.factoryPresets = juce::File(PULSANE_FACTORY_PRESETS);
 
     for (int i = 1; i < argc; ++i)

@@ -1,7 +1,8 @@
 #include "torture_run.h"
 
 #include "host_states.h"
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
+#include "support/host/bundle_under_test.h"
 #include "window/window_harness.h"
 #include "window/window_layout.h"
 
@@ -59,13 +60,6 @@ double now()
 {
     return juce::Time::getMillisecondCounterHiRes() / 1000.0;
 }
-
-juce::File moduleOf(const juce::File& bundle)
-{
-    const auto modules =
-        bundle.getChildFile("Contents/x86_64-linux").findChildFiles(juce::File::findFiles, false, "*.so");
-    return modules.isEmpty() ? juce::File() : modules[0];
-}
 } // namespace
 
 TortureRun::TortureRun(Options optionsToUse) : options(std::move(optionsToUse)), random(options.seed) {}
@@ -91,15 +85,7 @@ bool TortureRun::load()
     const bool loaded = onMessageThread(
         [&]
         {
-            juce::VST3PluginFormat format;
-            juce::OwnedArray<juce::PluginDescription> descriptions;
-            format.findAllTypesForFile(descriptions, options.bundle.getFullPathName());
-            if (descriptions.isEmpty())
-            {
-                error = "no plug-in in " + options.bundle.getFullPathName();
-                return false;
-            }
-            plugin = format.createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
+            plugin = host::loadVst3(options.bundle, 48000.0, 512, error);
             if (plugin == nullptr)
                 return false;
             plugin->setBusesLayout(busesOf(acceptedLayout(0)));
@@ -109,7 +95,7 @@ bool TortureRun::load()
     if (!loaded)
         return failWith("could not load the plug-in: " + error);
 
-    const auto module = moduleOf(options.bundle);
+    const auto module = host::moduleBinaryOf(options.bundle);
     if (morlane::test::detectorIsActive() && !morlane::test::watchModule(module.getFullPathName().toRawUTF8()))
         return failWith("the plug-in's module " + module.getFullPathName() + " is not loaded");
 

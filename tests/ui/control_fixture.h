@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/host_recorder.h"
-#include "support/ui_events.h"
+#include "support/state/bare_instance.h"
+#include "support/state/host_recorder.h"
+#include "support/ui/ui_events.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 namespace ui_tests
 {
-// A real processor with its parameters, watched as the host watches it.
+// An instance with the plug-in's parameters, watched as the host watches it.
 struct ControlFixture : testing::Test
 {
-    MorlaneTemplateAudioProcessor processor;
+    testing_support::BareInstance processor;
     testing_support::HostRecorder host{processor};
 
     juce::RangedAudioParameter& parameter(const juce::String& id) { return *processor.parameters.getParameter(id); }

@@ -1,10 +1,9 @@
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "support/engine/temporary_home.h"
+#include "support/state/bare_instance.h"
 #include "ui/preset_controller.h"
 #include "ui/replace_preset_alert.h"
-
-#include "support/temporary_home.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,7 @@ namespace
 {
 using morlane::PresetController;
 
-// A processor, a parent component and the controller at the window's width,
+// An instance, a parent component and the controller at the window's width,
 // with a throw-away home folder holding the product's preset folders.
 struct ControllerFixture : testing::Test
 {
@@ -20,7 +19,7 @@ struct ControllerFixture : testing::Test
     {
         presets().getChildFile("Factory").createDirectory();
         presets().getChildFile("User").createDirectory();
-        processor = std::make_unique<MorlaneTemplateAudioProcessor>();
+        processor = std::make_unique<testing_support::BareInstance>();
         parent.setSize(880, 386);
         controller = std::make_unique<PresetController>(parent, processor->presetManager, 880);
     }
@@ -50,7 +49,7 @@ struct ControllerFixture : testing::Test
 
     testing_support::TemporaryHome temporaryHome{"pulsane_controller_home"};
     const juce::File home = temporaryHome.folder;
-    std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
+    std::unique_ptr<testing_support::BareInstance> processor;
     juce::Component parent;
     std::unique_ptr<PresetController> controller;
 };
@@ -270,4 +269,11 @@ TEST_F(ControllerFixture, TheNameShowsEditsSinceTheLastLoadOrSave)
     EXPECT_EQ(controller->presetNameButton.text, "Mine");
 }
 
+// The library only reports a refused preset; the strip shows the alert for it while it exists.
+TEST_F(ControllerFixture, ShowsTheIncompatiblePresetAlertWhileItExists)
+{
+    EXPECT_TRUE(static_cast<bool>(manager().onIncompatiblePreset));
+    controller.reset();
+    EXPECT_FALSE(static_cast<bool>(manager().onIncompatiblePreset));
+}
 } // namespace

@@ -1,5 +1,7 @@
 #include "hosted_plugin.h"
 
+#include "support/host/bundle_under_test.h"
+
 #include <limits>
 
 namespace window_test
@@ -10,15 +12,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, juce:
     const bool loaded = onMessageThread(
         [&]
         {
-            juce::VST3PluginFormat format;
-            juce::OwnedArray<juce::PluginDescription> descriptions;
-            format.findAllTypesForFile(descriptions, bundle.getFullPathName());
-            if (descriptions.isEmpty())
-            {
-                error = "no plug-in in " + bundle.getFullPathName();
-                return false;
-            }
-            hosted->plugin = format.createInstanceFromDescription(*descriptions[0], 48000.0, 512, error);
+            hosted->plugin = host::loadVst3(bundle, 48000.0, 512, error);
             if (hosted->plugin == nullptr)
                 return false;
             hosted->plugin->addListener(hosted.get());

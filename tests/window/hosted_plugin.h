@@ -65,7 +65,4 @@ private:
     std::vector<int> begins = std::vector<int>(64), ends = std::vector<int>(64), changes = std::vector<int>(64);
     int nonParameterChanges = 0;
 };
-
-// The freshly built bundle (or the one the command line names).
-juce::File& bundleUnderTest();
 } // namespace window_test

@@ -2,7 +2,7 @@
 
 #include "plugin/processor.h"
 #include "plugin/standalone/standalone_settings.h"
-#include "support/fake_audio_device.h"
+#include "support/plugin/fake_audio_device.h"
 #include "window_harness.h"
 #include "window_layout.h"
 

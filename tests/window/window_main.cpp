@@ -1,19 +1,10 @@
-#include "hosted_plugin.h"
+#include "support/host/bundle_under_test.h"
+#include "window_harness.h"
 #include "window_modes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace window_test
-{
-juce::File& bundleUnderTest()
-{
-    static juce::File bundle =
-        juce::File(PULSANE_BUILT_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
-    return bundle;
-}
-} // namespace window_test
 
 // Without arguments, or with GoogleTest's, runs the real-window tests against
 // the freshly built bundle. The other modes serve the README and the CPU benchmark:
@@ -42,13 +33,13 @@ int main(int argc, char** argv)
                 if (mode == "--screenshot" && argc >= 3)
                 {
                     if (argc >= 4)
-                        window_test::bundleUnderTest() = juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]);
+                        host::bundleUnderTest() = juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]);
                     return window_test::makeScreenshot(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
                 }
                 if (mode == "--measure-cpu" && argc >= 4)
                 {
                     if (argc >= 5)
-                        window_test::bundleUnderTest() = juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]);
+                        host::bundleUnderTest() = juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]);
                     return window_test::measureCpu(juce::String(argv[2]).getDoubleValue(),
                                                    juce::String(argv[3]).getDoubleValue());
                 }

@@ -1,6 +1,7 @@
 #include "window_modes.h"
 
 #include "hosted_plugin.h"
+#include "support/host/bundle_under_test.h"
 #include "window_layout.h"
 
 #include <cstdio>
@@ -36,7 +37,7 @@ void writeScalePreference(double scale)
 int makeScreenshot(const juce::File& target)
 {
     juce::String error;
-    auto plugin = HostedPlugin::load(bundleUnderTest(), error);
+    auto plugin = HostedPlugin::load(host::bundleUnderTest(), error);
     if (plugin == nullptr)
     {
         std::fprintf(stderr, "%s\n", error.toRawUTF8());
@@ -67,7 +68,7 @@ int measureCpu(double seconds, double scale)
 {
     writeScalePreference(scale);
     juce::String error;
-    auto plugin = HostedPlugin::load(bundleUnderTest(), error);
+    auto plugin = HostedPlugin::load(host::bundleUnderTest(), error);
     if (plugin == nullptr)
     {
         std::fprintf(stderr, "%s\n", error.toRawUTF8());

@@ -1,4 +1,5 @@
 #include "hosted_plugin.h"
+#include "support/host/bundle_under_test.h"
 #include "window_layout.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ protected:
     {
         settingsFile().getParentDirectory().deleteRecursively();
         juce::String error;
-        plugin = HostedPlugin::load(bundleUnderTest(), error);
+        plugin = HostedPlugin::load(host::bundleUnderTest(), error);
         ASSERT_NE(plugin, nullptr) << error.toStdString();
     }
 
@@ -262,7 +263,7 @@ TEST_F(RealWindow, TheScaleSurvivesReopeningAndANewInstance)
     EXPECT_EQ(plugin->windowSize(), juce::Rectangle<int>(0, 0, 1056, 463));
 
     juce::String error;
-    auto second = HostedPlugin::load(bundleUnderTest(), error);
+    auto second = HostedPlugin::load(host::bundleUnderTest(), error);
     ASSERT_NE(second, nullptr) << error.toStdString();
     plugin->closeWindow();
     const auto secondId = open(*second);
@@ -275,7 +276,7 @@ TEST_F(RealWindow, TheScaleSurvivesReopeningAndANewInstance)
     for (const auto* text : {"nan", "inf", "-inf"})
     {
         juce::String error2;
-        auto fresh = HostedPlugin::load(bundleUnderTest(), error2);
+        auto fresh = HostedPlugin::load(host::bundleUnderTest(), error2);
         ASSERT_NE(fresh, nullptr);
         settingsFile().replaceWithText(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"EditorScale\" "

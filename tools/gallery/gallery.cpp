@@ -4,7 +4,7 @@
 
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
-#include "support/ui_events.h"
+#include "support/ui/ui_events.h"
 #include "ui/fonts.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"

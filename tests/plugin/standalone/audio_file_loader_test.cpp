@@ -1,6 +1,6 @@
 #include "plugin/standalone/audio_file_loader.h"
 
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
 
 #include <gtest/gtest.h>
 

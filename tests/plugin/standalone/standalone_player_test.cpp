@@ -1,7 +1,7 @@
 #include "standalone_test_rig.h"
 
 #include "plugin/processor.h"
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
 
 #include <gtest/gtest.h>
 

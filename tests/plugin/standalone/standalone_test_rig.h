@@ -3,8 +3,8 @@
 #include "plugin/standalone/standalone_player.h"
 #include "plugin/standalone/standalone_settings.h"
 #include "recording_processor.h"
-#include "support/fake_audio_device.h"
-#include "support/temporary_home.h"
+#include "support/plugin/fake_audio_device.h"
+#include "support/engine/temporary_home.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "plugin/processor.h"
 #include "plugin/standalone/standalone_content.h"
-#include "support/ui_events.h"
+#include "support/ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

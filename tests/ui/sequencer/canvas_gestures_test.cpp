@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/ui_events.h"
+#include "support/state/bare_instance.h"
+#include "support/ui/ui_events.h"
 #include "ui/sequencer/canvas.h"
 #include "ui/sequencer/pattern_commands.h"
 
@@ -91,7 +91,7 @@ struct Rig
     }
 
     float scale;
-    MorlaneTemplateAudioProcessor processor;
+    testing_support::BareInstance processor;
     juce::Component window;
     juce::Component content;
     Morlane_Canvas canvas{processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD};

@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/ui_events.h"
+#include "support/state/bare_instance.h"
+#include "support/ui/ui_events.h"
 #include "ui/palette.h"
 #include "ui/sequencer/canvas.h"
 
@@ -35,7 +35,7 @@ struct PaintRig
         return image.getPixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
     }
 
-    MorlaneTemplateAudioProcessor processor;
+    testing_support::BareInstance processor;
     Morlane_Canvas canvas{processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD};
 };
 

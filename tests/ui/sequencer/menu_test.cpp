@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/ui_events.h"
+#include "support/state/bare_instance.h"
+#include "support/ui/ui_events.h"
 #include "ui/palette.h"
 #include "ui/sequencer/menu.h"
 
@@ -48,7 +48,7 @@ struct MenuRig
     }
     float length(int pattern) const { return processor.sequencerData.patternLength[pattern].load(); }
 
-    MorlaneTemplateAudioProcessor processor;
+    testing_support::BareInstance processor;
     Morlane_Menu menu{processor.parameters, kParameter_PatternNumber};
     testing_support::Mouse mouse{menu};
     int edits = 0;

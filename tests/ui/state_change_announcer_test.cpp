@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "support/ui_events.h"
+#include "support/state/bare_instance.h"
+#include "support/ui/ui_events.h"
 #include "ui/sequencer/canvas.h"
 #include "ui/sequencer/menu.h"
 
@@ -27,7 +27,7 @@ struct AnnouncerRig
     AnnouncerRig() { processor.addListener(&counter); }
     ~AnnouncerRig() { processor.removeListener(&counter); }
 
-    MorlaneTemplateAudioProcessor processor;
+    testing_support::BareInstance processor;
     ChangeCounter counter;
 };
 

@@ -1,8 +1,8 @@
 #include "plugin/processor.h"
 #include "plugin/processor_editor.h"
-#include "support/ui_events.h"
+#include "support/ui/ui_events.h"
 
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
 
 #include <gtest/gtest.h>
 

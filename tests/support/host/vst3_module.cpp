@@ -1,4 +1,6 @@
-#include "vst3_module.h"
+#include "support/host/vst3_module.h"
+
+#include "support/host/bundle_under_test.h"
 
 #include <dlfcn.h>
 
@@ -6,8 +8,7 @@ namespace host
 {
 Vst3Module::Vst3Module(const juce::File& bundle)
 {
-    const juce::File binary =
-        bundle.getChildFile("Contents/x86_64-linux").getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+    const juce::File binary = moduleBinaryOf(bundle);
     handle = dlopen(binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
     {

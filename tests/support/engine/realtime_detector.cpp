@@ -1,4 +1,4 @@
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PULSANE_DETECTOR 0

@@ -1,4 +1,4 @@
-#include "support/realtime_detector.h"
+#include "support/engine/realtime_detector.h"
 
 #include <gtest/gtest.h>
 

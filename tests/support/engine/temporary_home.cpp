@@ -1,4 +1,4 @@
-#include "support/temporary_home.h"
+#include "support/engine/temporary_home.h"
 
 #include <cstdlib>
 #include <string>

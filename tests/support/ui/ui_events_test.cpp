@@ -1,4 +1,4 @@
-#include "support/ui_events.h"
+#include "support/ui/ui_events.h"
 
 #include <gtest/gtest.h>
 

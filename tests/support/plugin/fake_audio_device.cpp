@@ -1,4 +1,4 @@
-#include "fake_audio_device.h"
+#include "support/plugin/fake_audio_device.h"
 
 #include <chrono>
 #include <cmath>

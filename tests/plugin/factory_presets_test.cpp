@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
-#include "support/state_snapshot.h"
+#include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct PlayingTransport : juce::AudioPlayHead
     double sampleRate = 48000.0;
 };
 
-[[maybe_unused]] void expectEveryPatternPlays(Processor& processor)
+void expectEveryPatternPlays(Processor& processor)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
@@ -123,10 +123,7 @@ TEST(FactoryPresets, EveryPresetIsCompatibleAndEveryPatternPlays)
         patternsSeen.push_back(bits);
 
         // Every pattern slot, played with the transport running, changes the audio.
-        // (Until the envelope engine is part of the tree the processor passes audio through.)
-#if __has_include("engine/envelope_engine.h")
         expectEveryPatternPlays(processor);
-#endif
     }
     EXPECT_TRUE(sawDefault);
 }

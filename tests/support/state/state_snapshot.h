@@ -1,16 +1,21 @@
 #pragma once
 
 #include "engine/parameter_table.h"
+#include "engine/sequencer_data.h"
 #include "engine/sequencer_rules.h"
-#include "plugin/processor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
-// Everything a state chunk or preset can change in a processor, captured so
-// tests can compare whole states bit for bit.
+// Everything a state chunk or preset can change in a plug-in instance, captured so
+// tests can compare whole states bit for bit. An instance is anything with the
+// processor's `sequencerData`, `parameters` and `presetManager`: the plug-in's
+// processor or a BareInstance.
 namespace testing_support
 {
 inline const std::array<juce::String, 7> kParameterIds{
@@ -37,7 +42,7 @@ inline juce::uint32 bitsOf(float value)
     return bits;
 }
 
-inline StateSnapshot capture(MorlaneTemplateAudioProcessor& processor)
+template <typename Instance> StateSnapshot capture(Instance& processor)
 {
     StateSnapshot snapshot;
     auto& data = processor.sequencerData;
@@ -53,14 +58,14 @@ inline StateSnapshot capture(MorlaneTemplateAudioProcessor& processor)
     return snapshot;
 }
 
-inline void setParameter(MorlaneTemplateAudioProcessor& processor, const juce::String& id, float value)
+template <typename Instance> void setParameter(Instance& processor, const juce::String& id, float value)
 {
     auto* parameter = processor.parameters.getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 
 // A state unlike the defaults everywhere, so that any change shows.
-inline void mark(MorlaneTemplateAudioProcessor& processor)
+template <typename Instance> void mark(Instance& processor)
 {
     auto& data = processor.sequencerData;
     for (int p = 0; p < morlane::kNumPatterns; ++p)
@@ -79,7 +84,7 @@ inline void mark(MorlaneTemplateAudioProcessor& processor)
 
 // Random lengths 1..32, random floats of every magnitude within each stored
 // lane's range, random parameter values within their ranges.
-inline void randomise(MorlaneTemplateAudioProcessor& processor, std::mt19937& random)
+template <typename Instance> void randomise(Instance& processor, std::mt19937& random)
 {
     auto& data = processor.sequencerData;
     std::uniform_int_distribution<int> length(1, 32);

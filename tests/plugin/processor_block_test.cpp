@@ -1,0 +1,124 @@
+// What the processor's block callback adds to the engine (whose own behaviour the
+// engine tests check): the parameters and the play head read at every block, MIDI left
+// alone, prepareToPlay and reset handed on.
+#include "engine/parameter_table.h"
+#include "plugin/processor.h"
+#include "support/engine/fake_play_head.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using morlane::test::FakePlayHead;
+
+struct ProcessorRig
+{
+    ProcessorRig()
+    {
+        processor.setPlayHead(&head);
+        processor.prepareToPlay(48000.0, 512);
+        head.info.setIsPlaying(true);
+        head.info.setBpm(120.0);
+    }
+
+    void set(const juce::String& id, float plain)
+    {
+        auto* parameter = processor.parameters.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+    }
+
+    // One block of a tone at quarter note ppq; the output.
+    juce::AudioBuffer<float> block(double ppq, int n = 512)
+    {
+        head.info.setPpqPosition(ppq);
+        head.info.setTimeInSamples(static_cast<juce::int64>(ppq * 24000.0));
+        juce::AudioBuffer<float> buffer(2, n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample(c, i, input(c, i));
+        processor.processBlock(buffer, midi);
+        return buffer;
+    }
+
+    static float input(int channel, int i) { return 0.5f * std::sin(0.02f * static_cast<float>(i + 3 * channel)); }
+
+    MorlaneTemplateAudioProcessor processor;
+    FakePlayHead head;
+    juce::MidiBuffer midi;
+};
+
+TEST(ProcessorBlock, ReadsTheParametersAtEveryBlock)
+{
+    ProcessorRig rig;
+    // Quarter note 1 at 1/16 is step 4; at 1/32 step 8, from the next block on.
+    rig.block(1.0);
+    EXPECT_EQ(rig.processor.currentStep.load(), 4);
+    rig.set(morlane::kParameter_SequencerRateD, 32.0f);
+    rig.block(1.0);
+    EXPECT_EQ(rig.processor.currentStep.load(), 8);
+
+    // A silent pattern 3: heard once it is selected, not before.
+    for (int s = 0; s < morlane::kMaxSteps; ++s)
+        rig.processor.sequencerData.stepValues[2][morlane::kLaneLevel][s].store(0.0f);
+    auto out = rig.block(2.0);
+    EXPECT_EQ(out.getSample(0, 100), ProcessorRig::input(0, 100));
+    rig.set(morlane::kParameter_PatternNumber, 3.0f);
+    for (int b = 0; b < 10; ++b)
+        out = rig.block(2.0 + 0.1 * b);
+    EXPECT_LT(std::abs(out.getSample(0, 511)), 1e-6f);
+}
+
+TEST(ProcessorBlock, ReadsThePlayHeadAtEveryBlock)
+{
+    ProcessorRig rig;
+    rig.head.info.setBpm(140.0);
+    rig.block(0.0);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
+    rig.block(3.1); // a jump: step 12 at 1/16
+    EXPECT_EQ(rig.processor.currentStep.load(), 12);
+
+    // No position, then no play head at all: the transport last told carries on.
+    rig.head.present = false;
+    rig.block(0.0);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
+    rig.head.present = true;
+    rig.head.info.setBpm(90.0);
+    rig.block(0.0);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 90.0f);
+    rig.processor.setPlayHead(nullptr);
+    rig.block(0.0);
+    EXPECT_EQ(rig.processor.hostTempo.load(), 90.0f);
+
+    // An instance never told a position is stopped at zero at 120 bpm.
+    MorlaneTemplateAudioProcessor untold;
+    untold.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    untold.processBlock(buffer, rig.midi);
+    EXPECT_EQ(untold.hostTempo.load(), 120.0f);
+    EXPECT_EQ(untold.currentStep.load(), 0);
+}
+
+TEST(ProcessorBlock, LeavesMidiUntouched)
+{
+    ProcessorRig rig;
+    rig.midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 10);
+    rig.block(0.0);
+    EXPECT_EQ(rig.midi.getNumEvents(), 1);
+}
+
+TEST(ProcessorBlock, ResetStartsTheNextBlockWithoutGlides)
+{
+    ProcessorRig rig;
+    for (int s = 0; s < morlane::kMaxSteps; ++s)
+        rig.processor.sequencerData.stepValues[0][morlane::kLaneLevel][s].store(0.5f);
+    rig.block(0.0);
+    rig.set(morlane::kParameter_EnvelopeDepth, 0.0f);
+    rig.processor.reset();
+    const auto out = rig.block(0.25);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(out.getSample(0, i), ProcessorRig::input(0, i)) << i; // depth 0 at once: dry
+}
+} // namespace
