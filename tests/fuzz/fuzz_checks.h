@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/sequencer_rules.h"
-#include "plugin/processor.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,10 +25,10 @@ inline void require(bool condition, const char* what)
     }
 }
 
-// What a reader may leave behind: whole lengths 1..32, step values inside their
-// lanes' ranges (finite in the reserve slots) and parameter values inside their
-// ranges.
-inline void requireSoundState(MorlaneTemplateAudioProcessor& processor)
+// What a reader may leave behind in an instance (the plug-in's processor): whole
+// lengths 1..32, step values inside their lanes' ranges (finite in the reserve
+// slots) and parameter values inside their ranges.
+template <typename Instance> void requireSoundState(Instance& processor)
 {
     auto& data = processor.sequencerData;
     for (auto& length : data.patternLength)
@@ -52,7 +52,7 @@ inline void requireSoundState(MorlaneTemplateAudioProcessor& processor)
     }
 }
 
-inline std::vector<float> patternsOf(MorlaneTemplateAudioProcessor& processor)
+template <typename Instance> std::vector<float> patternsOf(Instance& processor)
 {
     std::vector<float> values;
     for (auto& length : processor.sequencerData.patternLength)
