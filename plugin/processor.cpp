@@ -132,8 +132,7 @@ void MorlaneTemplateAudioProcessor::changeProgramName(int, const juce::String&) 
 
 void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    morlane::PluginState::writeChunk(parameters, presetManager.presetPath, presetManager.isEdited(), sequencerData,
-                                     presetManager.laneCount, presetManager.laneNames, destData);
+    morlane::PluginState::writeChunk(parameters, presetManager, sequencerData, destData);
 }
 
 void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)

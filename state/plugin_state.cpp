@@ -4,13 +4,12 @@
 
 namespace morlane
 {
-void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
-                             bool presetEdited, const SequencerData& data, int laneCount, const LaneNames& laneNames,
-                             juce::MemoryBlock& destination)
+void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const PresetManager& presets,
+                             const SequencerData& sequencer, juce::MemoryBlock& destination)
 {
     const auto parameterState = parameters.copyState().createXml();
-    const auto document =
-        StateDocument::createStateElement(*parameterState, presetPath, presetEdited, data, laneCount, laneNames);
+    const auto document = StateDocument::createStateElement(*parameterState, presets.presetPath, presets.isEdited(),
+                                                            sequencer, presets.laneCount, presets.laneNames);
     StateDocument::writeChunk(*document, destination);
 }
 

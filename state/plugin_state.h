@@ -29,9 +29,8 @@ class PluginState
 public:
     // The chunk of the current state: parameters, preset path (and whether the
     // preset was edited) and all eight patterns.
-    static void writeChunk(juce::AudioProcessorValueTreeState& parameters, const juce::String& presetPath,
-                           bool presetEdited, const SequencerData& data, int laneCount, const LaneNames& laneNames,
-                           juce::MemoryBlock& destination);
+    static void writeChunk(juce::AudioProcessorValueTreeState& parameters, const PresetManager& presets,
+                           const SequencerData& sequencer, juce::MemoryBlock& destination);
 
     // What a chunk holds, or nothing when it is damaged (see StateDocument::parseChunk).
     static std::optional<DocumentContents>

@@ -20,8 +20,7 @@ BareInstance::~BareInstance() = default;
 
 void BareInstance::getStateInformation(juce::MemoryBlock& destData)
 {
-    morlane::PluginState::writeChunk(parameters, presetManager.presetPath, presetManager.isEdited(), sequencerData,
-                                     presetManager.laneCount, presetManager.laneNames, destData);
+    morlane::PluginState::writeChunk(parameters, presetManager, sequencerData, destData);
 }
 
 void BareInstance::setStateInformation(const void* data, int sizeInBytes)
