@@ -4,6 +4,7 @@
 // no sense.
 
 #include "support/host/bundle_under_test.h"
+#include "support/host/raw_plugin.h"
 #include "support/host/vst3_module.h"
 
 #include <gtest/gtest.h>
@@ -31,114 +32,14 @@
 namespace
 {
 using namespace Steinberg;
+using host::ParameterChanges;
+using host::query;
+using host::RawPlugin;
 using Vst::ProcessContext;
 
 constexpr double kRate = 48000.0;
 constexpr double kTempo = 120.0;
 constexpr int kChannels = 2;
-
-// Stack objects handed to the plug-in for one call; never reference counted.
-template <typename Interface> class Unshared : public Interface
-{
-public:
-    tresult PLUGIN_API queryInterface(const TUID, void** object) override
-    {
-        *object = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
-
-class ReadStream final : public Unshared<IBStream>
-{
-public:
-    explicit ReadStream(const juce::MemoryBlock& bytes) : data(bytes) {}
-
-    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
-    {
-        const auto count = std::min(static_cast<size_t>(numBytes), data.getSize() - position);
-        std::memcpy(buffer, static_cast<const char*>(data.getData()) + position, count);
-        position += count;
-        if (numBytesRead != nullptr)
-            *numBytesRead = static_cast<int32>(count);
-        return kResultTrue;
-    }
-    tresult PLUGIN_API write(void*, int32, int32*) override { return kNotImplemented; }
-    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
-    {
-        if (mode != kIBSeekSet || pos < 0 || static_cast<size_t>(pos) > data.getSize())
-            return kInvalidArgument;
-        position = static_cast<size_t>(pos);
-        if (result != nullptr)
-            *result = pos;
-        return kResultTrue;
-    }
-    tresult PLUGIN_API tell(int64* pos) override
-    {
-        *pos = static_cast<int64>(position);
-        return kResultTrue;
-    }
-
-private:
-    const juce::MemoryBlock& data;
-    size_t position = 0;
-};
-
-class Queue final : public Unshared<Vst::IParamValueQueue>
-{
-public:
-    explicit Queue(Vst::ParamID parameter) : id(parameter) {}
-
-    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
-    int32 PLUGIN_API getPointCount() override { return static_cast<int32>(points.size()); }
-    tresult PLUGIN_API getPoint(int32 index, int32& offset, Vst::ParamValue& value) override
-    {
-        if (index < 0 || index >= getPointCount())
-            return kInvalidArgument;
-        offset = points[static_cast<size_t>(index)].first;
-        value = points[static_cast<size_t>(index)].second;
-        return kResultTrue;
-    }
-    tresult PLUGIN_API addPoint(int32 offset, Vst::ParamValue value, int32& index) override
-    {
-        index = getPointCount();
-        points.emplace_back(offset, value);
-        return kResultTrue;
-    }
-
-private:
-    Vst::ParamID id;
-    std::vector<std::pair<int32, Vst::ParamValue>> points;
-};
-
-class ParameterChanges final : public Unshared<Vst::IParameterChanges>
-{
-public:
-    ParameterChanges() { queues.reserve(64); }
-
-    int32 PLUGIN_API getParameterCount() override { return static_cast<int32>(queues.size()); }
-    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
-    {
-        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t>(index)] : nullptr;
-    }
-    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID& id, int32& index) override
-    {
-        for (size_t i = 0; i < queues.size(); ++i)
-            if (queues[i].getParameterId() == id)
-            {
-                index = static_cast<int32>(i);
-                return &queues[i];
-            }
-        if (queues.size() == queues.capacity())
-            return nullptr;
-        index = getParameterCount();
-        return &queues.emplace_back(id);
-    }
-
-private:
-    std::vector<Queue> queues;
-};
 
 // Channels with a guard zone before and after each, filled with a sentinel the
 // plug-in never produces.
@@ -221,25 +122,6 @@ juce::MemoryBlock unevenPatternState()
     return chunk;
 }
 
-template <typename Interface> Interface* query(FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface(Interface::iid, &result) != kResultOk)
-        return nullptr;
-    return static_cast<Interface*>(result);
-}
-
-std::string classIdOf(IPluginFactory& factory, const char* category)
-{
-    for (int32 i = 0; i < factory.countClasses(); ++i)
-    {
-        PClassInfo info;
-        if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, category) == 0)
-            return std::string(info.cid, sizeof(TUID));
-    }
-    return {};
-}
-
 // The virtual size of this process in bytes.
 double virtualSize()
 {
@@ -252,131 +134,6 @@ double virtualSize()
     }
     return static_cast<double>(pages) * 4096.0;
 }
-
-// One plug-in instance driven through its raw interfaces: component and
-// controller created from the module's factory and connected, then processing
-// set up with the host's announced maximum block, active and processing.
-class RawPlugin
-{
-public:
-    RawPlugin() = default;
-    RawPlugin(const RawPlugin&) = delete;
-    RawPlugin& operator=(const RawPlugin&) = delete;
-
-    ~RawPlugin()
-    {
-        if (processing)
-            processor->setProcessing(false);
-        if (active)
-            component->setActive(false);
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->disconnect(controllerPoint);
-            controllerPoint->disconnect(componentPoint);
-        }
-        for (FUnknown* object : std::initializer_list<FUnknown*>{componentPoint, controllerPoint, processor})
-            if (object != nullptr)
-                object->release();
-        if (controller != nullptr)
-        {
-            controller->terminate();
-            controller->release();
-        }
-        if (component != nullptr)
-        {
-            component->terminate();
-            component->release();
-        }
-    }
-
-    // Creates, connects and initialises both halves, without setting processing up.
-    bool create(IPluginFactory& factory)
-    {
-        const auto componentID = classIdOf(factory, kVstAudioEffectClass);
-        const auto controllerID = classIdOf(factory, kVstComponentControllerClass);
-        if (componentID.empty() || controllerID.empty())
-            return false;
-        factory.createInstance(componentID.data(), Vst::IComponent::iid, reinterpret_cast<void**>(&component));
-        factory.createInstance(controllerID.data(), Vst::IEditController::iid, reinterpret_cast<void**>(&controller));
-        if (component == nullptr || controller == nullptr)
-            return false;
-        if (component->initialize(nullptr) != kResultOk || controller->initialize(nullptr) != kResultOk)
-            return false;
-        processor = query<Vst::IAudioProcessor>(component);
-        componentPoint = query<Vst::IConnectionPoint>(component);
-        controllerPoint = query<Vst::IConnectionPoint>(controller);
-        if (processor == nullptr || componentPoint == nullptr || controllerPoint == nullptr)
-            return false;
-        return componentPoint->connect(controllerPoint) == kResultOk &&
-               controllerPoint->connect(componentPoint) == kResultOk;
-    }
-
-    bool start(int32 maxSamplesPerBlock)
-    {
-        component->activateBus(Vst::kAudio, Vst::kInput, 0, true);
-        component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
-        Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, maxSamplesPerBlock, kRate};
-        if (processor->setupProcessing(setup) != kResultOk)
-            return false;
-        active = component->setActive(true) == kResultOk;
-        processing = active && processor->setProcessing(true) == kResultOk;
-        return processing;
-    }
-
-    // The controller's ID of the parameter with this title.
-    Vst::ParamID parameterID(const juce::String& title) const
-    {
-        for (int32 i = 0; i < controller->getParameterCount(); ++i)
-        {
-            Vst::ParameterInfo info{};
-            controller->getParameterInfo(i, info);
-            if (juce::String(juce::CharPointer_UTF16(
-                    reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title))) == title)
-                return info.id;
-        }
-        return Vst::kNoParamId;
-    }
-
-    bool setState(const juce::MemoryBlock& chunk)
-    {
-        ReadStream stream(chunk);
-        return component->setState(&stream) == kResultOk;
-    }
-
-    tresult process(int32 numSamples, float** in, float** out, ProcessContext* context,
-                    Vst::IParameterChanges* changes = nullptr)
-    {
-        Vst::AudioBusBuffers inputs;
-        inputs.numChannels = kChannels;
-        inputs.channelBuffers32 = in;
-        Vst::AudioBusBuffers outputs;
-        outputs.numChannels = kChannels;
-        outputs.channelBuffers32 = out;
-        ParameterChanges outputChanges;
-
-        Vst::ProcessData data;
-        data.processMode = Vst::kRealtime;
-        data.numSamples = numSamples;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inputs;
-        data.outputs = &outputs;
-        data.inputParameterChanges = changes;
-        data.outputParameterChanges = &outputChanges;
-        data.processContext = context;
-        return processor->process(data);
-    }
-
-    Vst::IComponent* component = nullptr;
-    Vst::IEditController* controller = nullptr;
-    Vst::IAudioProcessor* processor = nullptr;
-    Vst::IConnectionPoint* componentPoint = nullptr;
-    Vst::IConnectionPoint* controllerPoint = nullptr;
-
-private:
-    bool active = false;
-    bool processing = false;
-};
 
 class BlockSizeGuard : public testing::Test
 {
