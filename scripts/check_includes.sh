@@ -30,6 +30,8 @@ tools/preset_writer    engine state plugin                                      
 tools/gallery          engine state ui plugin support/ui                            *
 tools/render           engine state ui plugin                                       *
 benchmarks             engine state ui plugin                                       *
+benchmarks/module      support/host                                                 * vst3
+benchmarks/gain_fixture                                                             *
 tests/support/engine   engine support/engine                                        juce_core juce_audio_basics
 tests/support/state    engine state support/engine support/state                    juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
 tests/support/ui       support/ui                                                   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
