@@ -10,19 +10,36 @@
 #pragma GCC diagnostic pop
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+
+class MorlaneTemplateAudioProcessor;
 
 namespace morlane
 {
-// Stands in front of the framework's VST3 audio component and keeps host blocks
-// within the size the framework prepared for.
+class Vst3AudioPath;
+
+// Stands in front of the framework's VST3 audio component: handles the host's
+// audio call itself and keeps host blocks within the size prepared for.
 //
-// The framework sizes its scratch buffers from the maximum block the host
-// announces in setupProcessing and writes past them when a host later sends a
-// longer block. The guard announces a generous maximum instead (at least
-// kMinimumAnnouncedBlock, at most kMaximumAnnouncedBlock, so an absurd host value
-// cannot make the framework allocate gigabytes) and splits any longer block into
-// pieces of at most that size, with the transport advanced from piece to piece.
-// A block within the announced size goes straight through.
+// Audio. The framework's wrapper allocates and takes the processor's callback
+// lock in every block. When the guard knows the processor (the entry point
+// hands it over as the framework's component creates it), blocks go through
+// the plug-in's own path instead (Vst3AudioPath), which does what the
+// wrapper does without either; the guard then calls the framework's wrapper
+// from the message thread, at most every kSyncMilliseconds, to hand it what
+// only its process call takes (see Vst3AudioPath::syncFramework). Every call
+// into the framework's component other than the audio call is made under one
+// lock (never taken on the audio thread), so that those calls never meet.
+// Double precision and WaveLab (whose buffers the framework's wrapper treats
+// specially) keep the framework's own audio path.
+//
+// Block sizes. The processor, and the framework's scratch buffers, are sized
+// for the maximum block the host announces in setupProcessing (at most
+// kMaximumAnnouncedBlock, so that an absurd host value cannot make them take
+// gigabytes). Any longer block is split into pieces of at most that size, with
+// the transport advanced from piece to piece; a block within the announced
+// size goes straight through.
 //
 // Every interface the framework's component publishes leads back to the guard;
 // any other interface (the framework's private ones) is the framework's own.
@@ -39,10 +56,11 @@ public:
     using TUID = Steinberg::TUID;
     using TBool = Steinberg::TBool;
 
-    static constexpr int32 kMinimumAnnouncedBlock = 8192;
     static constexpr int32 kMaximumAnnouncedBlock = 65536;
-    // The framework prepares for this many samples until the host sets processing up.
+    // The framework prepares for this many samples until the host sets processing
+    // up, and the guard for a host that announces no positive maximum.
     static constexpr int32 kFrameworkDefaultBlock = 1024;
+    static constexpr int kSyncMilliseconds = 20;
     // Capacity for split blocks, per direction; the plug-in accepts one bus of at
     // most two channels each way.
     static constexpr int32 kMaxBuses = 8;
@@ -50,8 +68,9 @@ public:
 
     // A guard holding its own references to the framework's component, with one
     // reference for the caller; nothing when the object is not an audio component
-    // with a processor.
-    static Vst3ComponentGuard* wrap(Steinberg::FUnknown* framework);
+    // with a processor. With the processor the framework's component runs, the
+    // guard processes audio itself.
+    static Vst3ComponentGuard* wrap(Steinberg::FUnknown* framework, MorlaneTemplateAudioProcessor* plugin);
 
     Vst3ComponentGuard(const Vst3ComponentGuard&) = delete;
     Vst3ComponentGuard& operator=(const Vst3ComponentGuard&) = delete;
@@ -119,8 +138,19 @@ public:
     uint32 PLUGIN_API getProcessContextRequirements() override;
 
 private:
+    class FrameworkSync;
+
     Vst3ComponentGuard(Steinberg::Vst::IComponent* component, Steinberg::Vst::IAudioProcessor* processor);
     virtual ~Vst3ComponentGuard();
+
+    // A block within the announced size, through the plug-in's path or the framework's.
+    tresult processBlock(Steinberg::Vst::ProcessData& data);
+    // After a call that may change buses, sample size or block size: which path
+    // the audio takes; with `prepare` (while the host is not processing) the
+    // plug-in's path prepared for the announced block size.
+    void choosePath(bool prepare);
+    // The message thread's turn (FrameworkSync); skipped while another call holds the lock.
+    void syncFramework();
 
     // A block longer than announced, in pieces.
     tresult processInPieces(Steinberg::Vst::ProcessData& data);
@@ -136,6 +166,13 @@ private:
     Steinberg::Vst::IUnitInfo* unitInfo = nullptr;
     Steinberg::Vst::IConnectionPoint* connection = nullptr;
     Steinberg::Vst::IProcessContextRequirements* contextRequirements = nullptr;
+
+    // The plug-in's own audio path, and whether blocks take it.
+    std::unique_ptr<Vst3AudioPath> audioPath;
+    std::atomic<bool> ownPath{false};
+    std::unique_ptr<FrameworkSync> sync;
+    // Held for every call into the framework's component but the audio call.
+    std::recursive_mutex frameworkCalls;
 
     // What the framework was told; written by setupProcessing, which hosts call
     // only while not processing.

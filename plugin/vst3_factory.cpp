@@ -4,6 +4,7 @@
 // the plug-in compatibility class, which the framework's SDK does not publish.
 // The record replaces no older plug-in, so its compatibility list is empty.
 
+#include "plugin/processor_handoff.h"
 #include "plugin/vst3_component_guard.h"
 #include "plugin/vst3_controller_guard.h"
 
@@ -230,13 +231,16 @@ private:
     {
         *object = nullptr;
         void* created = nullptr;
+        morlane::ProcessorHandoff::take();
         const tresult result = inner->createInstance(cid, FUnknown::iid, &created);
+        // The framework's component created its processor through the entry point, on this thread.
+        auto* plugin = morlane::ProcessorHandoff::take();
         if (result != kResultOk || created == nullptr)
             return result != kResultOk ? result : kNoInterface;
 
         auto* framework = static_cast<FUnknown*>(created);
         FUnknown* handed = framework;
-        if (auto* guard = morlane::Vst3ComponentGuard::wrap(framework))
+        if (auto* guard = morlane::Vst3ComponentGuard::wrap(framework, plugin))
         {
             framework->release();
             handed = static_cast<Vst::IComponent*>(guard);

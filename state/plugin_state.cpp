@@ -7,10 +7,22 @@ namespace morlane
 void PluginState::writeChunk(juce::AudioProcessorValueTreeState& parameters, const PresetManager& presets,
                              const SequencerData& sequencer, juce::MemoryBlock& destination)
 {
-    const auto parameterState = parameters.copyState().createXml();
+    const auto parameterState = currentParameterState(parameters).createXml();
     const auto document = StateDocument::createStateElement(*parameterState, presets.presetPath, presets.isEdited(),
                                                             sequencer, presets.laneCount, presets.laneNames);
     StateDocument::writeChunk(*document, destination);
+}
+
+juce::ValueTree PluginState::currentParameterState(juce::AudioProcessorValueTreeState& parameters)
+{
+    auto state = parameters.copyState();
+    for (auto child : state)
+    {
+        const auto id = child.getProperty(StateDocument::kIdAttribute).toString();
+        if (const auto* value = parameters.getRawParameterValue(id))
+            child.setProperty(StateDocument::kValueAttribute, static_cast<double>(value->load()), nullptr);
+    }
+    return state;
 }
 
 std::optional<DocumentContents> PluginState::readChunk(const void* data, int sizeInBytes,

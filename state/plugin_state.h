@@ -32,6 +32,12 @@ public:
     static void writeChunk(juce::AudioProcessorValueTreeState& parameters, const PresetManager& presets,
                            const SequencerData& sequencer, juce::MemoryBlock& destination);
 
+    // A copy of the parameter tree's state with every parameter's current value.
+    // The tree takes a value only through the parameter's listeners; a host's
+    // automation applied on the audio thread calls none (see the VST3 layer),
+    // so the values are taken from the parameters as the engine reads them.
+    static juce::ValueTree currentParameterState(juce::AudioProcessorValueTreeState& parameters);
+
     // What a chunk holds, or nothing when it is damaged (see StateDocument::parseChunk).
     static std::optional<DocumentContents>
     readChunk(const void* data, int sizeInBytes, const juce::AudioProcessorValueTreeState& parameters, int laneCount);

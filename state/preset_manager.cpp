@@ -85,7 +85,7 @@ void PresetManager::loadPreset(juce::File file)
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetDocument() const
 {
     auto root = std::make_unique<juce::XmlElement>(kManufacturer);
-    if (auto parameterState = parameters.copyState().createXml())
+    if (auto parameterState = PluginState::currentParameterState(parameters).createXml())
         root->addChildElement(parameterState.release());
     root->setAttribute(kProductAttribute, kProductName);
     root->setAttribute(kVersionAttribute, kProductVersion);

@@ -41,6 +41,7 @@ bool AudioTorturer::findCallbackLock(juce::String& problem)
     if (!morlane::test::detectorIsActive())
         return true;
     std::vector<const void*> candidates;
+    bool anyLock = false;
     for (int block = 0; block < 8; ++block)
     {
         auto& buffer = audio.view(std::max(inputs, outputs), 64);
@@ -53,6 +54,7 @@ bool AudioTorturer::findCallbackLock(juce::String& problem)
             plugin.processBlock(buffer, midi);
             count = region.locksTakenByModule(taken, 16);
         }
+        anyLock = anyLock || count > 0;
         std::vector<const void*> seen(taken, taken + count);
         if (block == 0)
             candidates = seen;
@@ -62,6 +64,10 @@ bool AudioTorturer::findCallbackLock(juce::String& problem)
                                             { return std::find(seen.begin(), seen.end(), lock) == seen.end(); }),
                              candidates.end());
     }
+    audio.view(std::max(inputs, outputs), 0);
+    // A module that takes no lock at all has no callback lock to tell apart.
+    if (!anyLock)
+        return true;
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     if (candidates.size() != 1)
@@ -71,7 +77,6 @@ bool AudioTorturer::findCallbackLock(juce::String& problem)
         return false;
     }
     morlane::test::watchModuleLock(candidates.front());
-    audio.view(std::max(inputs, outputs), 0);
     return true;
 }
 
@@ -304,6 +309,14 @@ bool AudioTorturer::processOneBlock()
             fail("block %lld (%d samples): the plug-in's block callback made %lld allocations and %lld lock calls",
                  static_cast<long long>(block), n, static_cast<long long>(split.underModuleLock.allocations),
                  static_cast<long long>(split.underModuleLock.locks));
+            return false;
+        }
+        // Nothing in the module allocates or locks on the audio thread, around the block callback either.
+        if (split.module.allocations != 0 || split.module.locks != 0)
+        {
+            fail("block %lld (%d samples): the plug-in's VST3 layer made %lld allocations and %lld lock calls",
+                 static_cast<long long>(block), n, static_cast<long long>(split.module.allocations),
+                 static_cast<long long>(split.module.locks));
             return false;
         }
     }

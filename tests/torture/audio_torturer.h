@@ -18,7 +18,7 @@ namespace torture
 struct RealtimeTally
 {
     std::int64_t callbackAllocations = 0, callbackLocks = 0; // inside the plug-in's block callback
-    std::int64_t wrapperAllocations = 0, wrapperLocks = 0;   // the plug-in's framework around it
+    std::int64_t wrapperAllocations = 0, wrapperLocks = 0;   // the plug-in's VST3 wrapper around it
     std::int64_t hostAllocations = 0, hostLocks = 0;         // the host's side of the framework
 };
 
@@ -38,7 +38,8 @@ public:
 
     // Finds the lock the plug-in's framework holds around its block callback, so that
     // what happens inside the callback can be told apart: the one lock the module
-    // takes in every one of a few quiet blocks. Call before start.
+    // takes in every one of a few quiet blocks (a module that takes none has none to
+    // find). Call before start.
     bool findCallbackLock(juce::String& problem);
 
     void start();
