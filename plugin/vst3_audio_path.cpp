@@ -137,7 +137,8 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
     // No samples and no buses: the host only hands over parameter changes.
     if (data.numSamples != 0 || data.numInputs != 0 || data.numOutputs != 0)
     {
-        auto buffer = buses.begin(data);
+        const int channels = buses.begin(data);
+        juce::AudioBuffer<float> buffer(buses.channels(), channels, std::max(data.numSamples, 0));
         processor.setNonRealtime(data.processMode == Vst::kOffline);
         midi.clear();
         if (processor.isSuspended())
@@ -146,7 +147,7 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
             processor.processBlockBypassed(buffer, midi);
         else
             processor.processBlock(buffer, midi);
-        buses.finish(data, buffer);
+        buses.finish(data);
     }
 
     if (data.outputParameterChanges != nullptr)

@@ -104,88 +104,127 @@ bool Vst3BusMapping::layoutValid(const AudioBusBuffers* host, int vstBuses, cons
     return true;
 }
 
-juce::AudioBuffer<float> Vst3BusMapping::begin(Steinberg::Vst::ProcessData& data) noexcept
+bool Vst3BusMapping::beginOneBusEachWay(Steinberg::Vst::ProcessData& data, int n) noexcept
+{
+    // One bus each way, both enabled and sent, the output at least as wide as the
+    // input, every channel there: the input goes into the host's output buffers.
+    if (inputs.count.load(std::memory_order_relaxed) != 1 || outputs.count.load(std::memory_order_relaxed) != 1 ||
+        data.numInputs != 1 || data.numOutputs != 1 || data.inputs == nullptr || data.outputs == nullptr)
+        return false;
+    const auto& in = inputs.buses[0];
+    const auto& out = outputs.buses[0];
+    if (!in.clientActive.load(std::memory_order_relaxed) || !in.hostActive.load(std::memory_order_relaxed) ||
+        !out.clientActive.load(std::memory_order_relaxed) || !out.hostActive.load(std::memory_order_relaxed))
+        return false;
+    const int inputChannels = in.channels.load(std::memory_order_relaxed);
+    const int outputChannels = out.channels.load(std::memory_order_relaxed);
+    float* const* source = data.inputs[0].channelBuffers32;
+    float* const* destination = data.outputs[0].channelBuffers32;
+    if (inputChannels > outputChannels || outputChannels > kMaxChannels || source == nullptr ||
+        destination == nullptr || data.inputs[0].numChannels != inputChannels ||
+        data.outputs[0].numChannels != outputChannels)
+        return false;
+    for (int k = 0; k < outputChannels; ++k)
+    {
+        if (destination[k] == nullptr)
+            return false;
+        for (int j = k + 1; j < outputChannels; ++j)
+            if (overlaps(destination[k], destination[j], n))
+                return false;
+    }
+    for (int c = 0; c < inputChannels; ++c)
+    {
+        if (source[c] == nullptr)
+            return false;
+        for (int k = 0; k < outputChannels; ++k)
+            if (!(k == c && source[c] == destination[k]) && overlaps(source[c], destination[k], n))
+                return false;
+    }
+
+    direct = true;
+    outputsValid = true;
+    unmapped = false;
+    vstOutputs = 1;
+    usedChannels = outputChannels;
+    for (int k = 0; k < outputChannels; ++k)
+        channelPointers[static_cast<size_t>(k)] = destination[k];
+    for (int c = 0; c < inputChannels; ++c)
+        if (source[c] != destination[c])
+            std::copy(source[c], source[c] + n, destination[c]);
+    return true;
+}
+
+int Vst3BusMapping::begin(Steinberg::Vst::ProcessData& data) noexcept
 {
     const int n = std::max(data.numSamples, 0);
+    if (beginOneBusEachWay(data, n))
+        return usedChannels;
     const int used = std::max(inputs.usedChannels(), outputs.usedChannels());
     const int vstInputs = sentBuses(data.inputs, data.numInputs);
     vstOutputs = sentBuses(data.outputs, data.numOutputs);
     const bool inputsValid = layoutValid(data.inputs, vstInputs, inputs);
     outputsValid = layoutValid(data.outputs, vstOutputs, outputs);
+    const int inputBuses = inputs.count.load(std::memory_order_relaxed);
 
     // The host's first output bus can be the buffer when it is the only output
-    // bus and carries every channel of the buffer.
+    // bus and carries every channel of the buffer, none overlapping another,
+    // nor an input channel that is copied in overlapping any it is not.
     const auto& firstOutput = outputs.buses[0];
     direct = outputsValid && outputs.count.load(std::memory_order_relaxed) == 1 && vstOutputs >= 1 &&
              firstOutput.clientActive.load(std::memory_order_relaxed) &&
              firstOutput.hostActive.load(std::memory_order_relaxed) && data.outputs[0].numChannels == used;
-    if (direct)
-    {
-        float* const* out = data.outputs[0].channelBuffers32;
-        // No output channel may overlap another, nor an input channel that is
-        // copied in overlap any output channel it is not identical with.
-        for (int a = 0; direct && a < used; ++a)
-            for (int b = a + 1; direct && b < used; ++b)
-                direct = !overlaps(out[a], out[b], n);
-        if (direct && inputsValid)
-        {
-            const int inputBuses = inputs.count.load(std::memory_order_relaxed);
-            for (int b = 0, offset = 0; direct && b < inputBuses; ++b)
-            {
-                const auto& bus = inputs.buses[static_cast<size_t>(b)];
-                if (!bus.clientActive.load(std::memory_order_relaxed))
-                    continue;
-                const int size = bus.channels.load(std::memory_order_relaxed);
-                if (bus.hostActive.load(std::memory_order_relaxed) && b < vstInputs)
-                    for (int c = 0; direct && c < size; ++c)
-                    {
-                        const float* in = data.inputs[b].channelBuffers32[c];
-                        for (int k = 0; direct && k < used; ++k)
-                            direct = (k == offset + c && out[k] == in) || !overlaps(in, out[k], n);
-                    }
-                offset += size;
-            }
-        }
-    }
-
-    // Scratch too small can only follow a host that changed buses or the block
-    // size without telling: nothing is processed then.
-    unmapped = !direct && (used > scratch.getNumChannels() || n > scratch.getNumSamples());
-    if (unmapped)
-        return juce::AudioBuffer<float>(channels.data(), 0, n);
-
-    for (int k = 0; k < used; ++k)
-        channels[static_cast<size_t>(k)] = direct ? data.outputs[0].channelBuffers32[k] : scratch.getWritePointer(k);
-    juce::AudioBuffer<float> buffer(channels.data(), used, n);
-
-    if (!inputsValid)
-    {
-        // The host ignores the layout asked for: the processor hears silence.
-        buffer.clear();
-        return buffer;
-    }
-    const int inputBuses = inputs.count.load(std::memory_order_relaxed);
-    for (int b = 0, offset = 0; b < inputBuses; ++b)
+    float* const* out = direct ? data.outputs[0].channelBuffers32 : nullptr;
+    for (int a = 0; direct && a < used; ++a)
+        for (int b = a + 1; direct && b < used; ++b)
+            direct = !overlaps(out[a], out[b], n);
+    for (int b = 0, offset = 0; direct && inputsValid && b < inputBuses; ++b)
     {
         const auto& bus = inputs.buses[static_cast<size_t>(b)];
         if (!bus.clientActive.load(std::memory_order_relaxed))
             continue;
         const int size = bus.channels.load(std::memory_order_relaxed);
-        const bool sent = bus.hostActive.load(std::memory_order_relaxed) && b < vstInputs;
+        if (bus.hostActive.load(std::memory_order_relaxed) && b < vstInputs)
+            for (int c = 0; direct && c < size; ++c)
+            {
+                const float* in = data.inputs[b].channelBuffers32[c];
+                for (int k = 0; direct && k < used; ++k)
+                    direct = (k == offset + c && out[k] == in) || !overlaps(in, out[k], n);
+            }
+        offset += size;
+    }
+
+    // Scratch too small can only follow a host that changed buses or the block
+    // size without telling: nothing is processed then.
+    unmapped = !direct && (used > scratch.getNumChannels() || n > scratch.getNumSamples());
+    usedChannels = unmapped ? 0 : used;
+    for (int k = 0; k < usedChannels; ++k)
+        channelPointers[static_cast<size_t>(k)] = direct ? out[k] : scratch.getWritePointer(k);
+
+    for (int b = 0, offset = 0; b < inputBuses && offset < usedChannels; ++b)
+    {
+        const auto& bus = inputs.buses[static_cast<size_t>(b)];
+        if (!bus.clientActive.load(std::memory_order_relaxed))
+            continue;
+        const int size = bus.channels.load(std::memory_order_relaxed);
+        // A layout the host ignores, or a bus it did not send, gives silence.
+        const bool sent = inputsValid && bus.hostActive.load(std::memory_order_relaxed) && b < vstInputs;
         for (int c = 0; c < size; ++c)
         {
-            float* destination = channels[static_cast<size_t>(offset + c)];
+            float* destination = channelPointers[static_cast<size_t>(offset + c)];
             if (!sent)
-                juce::FloatVectorOperations::clear(destination, n);
+                std::fill(destination, destination + n, 0.0f);
             else if (const float* source = data.inputs[b].channelBuffers32[c]; source != destination)
-                juce::FloatVectorOperations::copy(destination, source, n);
+                std::copy(source, source + n, destination);
         }
         offset += size;
     }
-    return buffer;
+    if (!inputsValid)
+        for (int k = 0; k < usedChannels; ++k)
+            std::fill(channelPointers[static_cast<size_t>(k)], channelPointers[static_cast<size_t>(k)] + n, 0.0f);
+    return usedChannels;
 }
 
-void Vst3BusMapping::finish(Steinberg::Vst::ProcessData& data, const juce::AudioBuffer<float>& buffer) noexcept
+void Vst3BusMapping::finish(Steinberg::Vst::ProcessData& data) noexcept
 {
     if (direct)
         return;
@@ -196,7 +235,7 @@ void Vst3BusMapping::finish(Steinberg::Vst::ProcessData& data, const juce::Audio
         for (int b = 0; b < vstOutputs; ++b)
             for (int c = 0; c < data.outputs[b].numChannels; ++c)
                 if (float* channel = data.outputs[b].channelBuffers32[c])
-                    juce::FloatVectorOperations::clear(channel, n);
+                    std::fill(channel, channel + n, 0.0f);
         return;
     }
     const int outputBuses = outputs.count.load(std::memory_order_relaxed);
@@ -210,9 +249,14 @@ void Vst3BusMapping::finish(Steinberg::Vst::ProcessData& data, const juce::Audio
             {
                 float* destination = data.outputs[b].channelBuffers32[c];
                 if (clientActive)
-                    juce::FloatVectorOperations::copy(destination, buffer.getReadPointer(offset + c), n);
+                {
+                    const float* source = channelPointers[static_cast<size_t>(offset + c)];
+                    std::copy(source, source + n, destination);
+                }
                 else
-                    juce::FloatVectorOperations::clear(destination, n);
+                {
+                    std::fill(destination, destination + n, 0.0f);
+                }
             }
         if (clientActive)
             offset += size;

@@ -45,10 +45,12 @@ public:
     // Whether update() found buses this mapping can carry.
     bool isSupported() const noexcept { return supported.load(); }
 
-    // Audio thread. The processor's buffer for the block, its input filled in.
-    juce::AudioBuffer<float> begin(Steinberg::Vst::ProcessData& data) noexcept;
+    // Audio thread. Sets the processor's buffer for the block up, its input
+    // filled in: the number of channels, whose samples channels() points to.
+    int begin(Steinberg::Vst::ProcessData& data) noexcept;
+    float* const* channels() const noexcept { return channelPointers.data(); }
     // After the processor ran: its output into the host's output buses.
-    void finish(Steinberg::Vst::ProcessData& data, const juce::AudioBuffer<float>& buffer) noexcept;
+    void finish(Steinberg::Vst::ProcessData& data) noexcept;
 
 private:
     struct Bus
@@ -66,6 +68,8 @@ private:
     };
 
     static bool layoutValid(const Steinberg::Vst::AudioBusBuffers* host, int vstBuses, const Direction& map) noexcept;
+    // begin() for the usual case, when it is that: one bus each way, all there.
+    bool beginOneBusEachWay(Steinberg::Vst::ProcessData& data, int n) noexcept;
 
     Direction inputs, outputs;
     std::atomic<bool> supported{false};
@@ -76,6 +80,7 @@ private:
     bool unmapped = false; // more than the scratch holds: the host gets silence
     bool outputsValid = false;
     int vstOutputs = 0;
-    std::array<float*, kMaxChannels> channels{};
+    int usedChannels = 0;
+    std::array<float*, kMaxChannels> channelPointers{};
 };
 } // namespace morlane
