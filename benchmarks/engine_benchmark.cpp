@@ -1,10 +1,13 @@
 // Cost of the envelope engine's block callback, per stereo frame at 48 kHz in blocks of 512.
 //
-// Engine/<case> times processBlock and, interleaved in the same run, a baseline: a stereo
-// multiply of the block by a precomputed envelope. The counters give both per frame and
-// their ratio. EngineCallgrind/<case> runs a fixed number of blocks without timing, for
-// scripts/callgrind_engine.sh, which counts instructions inside processBlock only.
+// Engine/<case>/avx2:<0|1> times processBlock and, interleaved in the same run, a baseline:
+// a stereo multiply of the block by a precomputed envelope. The counters give both per
+// frame and their ratio. EngineCallgrind/<case>/avx2:<0|1> runs a fixed number of blocks
+// without timing, for scripts/callgrind_engine.sh, which counts instructions inside
+// processBlock only. avx2:1 runs the engine's AVX2 loops where the processor has AVX2
+// (what it runs by default), avx2:0 the plain ones (what a processor without it runs).
 
+#include "engine/cpu_features.h"
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
 
@@ -101,6 +104,7 @@ struct Rig
 
 void Engine(benchmark::State& state)
 {
+    morlane::chooseAvx2Loops(state.range(1) != 0);
     auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)));
     for (int i = 0; i < 50; ++i)
         rig->process();
@@ -127,13 +131,17 @@ void Engine(benchmark::State& state)
     state.counters["ratio"] = engineSeconds / baselineSeconds;
     state.counters["core_percent_at_48k"] = engineSeconds / frames * kSampleRate * 100.0;
 }
-BENCHMARK(Engine)->ArgName("case")->DenseRange(defaultPattern, worst)->UseManualTime();
+BENCHMARK(Engine)->ArgNames({"case", "avx2"})->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->UseManualTime();
 
 void EngineCallgrind(benchmark::State& state)
 {
+    morlane::chooseAvx2Loops(state.range(1) != 0);
     auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)));
     for (auto _ : state)
         rig->process();
 }
-BENCHMARK(EngineCallgrind)->ArgName("case")->DenseRange(defaultPattern, worst)->Iterations(kCallgrindBlocks);
+BENCHMARK(EngineCallgrind)
+    ->ArgNames({"case", "avx2"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->Iterations(kCallgrindBlocks);
 } // namespace

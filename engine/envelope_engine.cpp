@@ -1,15 +1,101 @@
 #include "engine/envelope_engine.h"
 
+#include "engine/cpu_features.h"
 #include "engine/envelope_shape.h"
+#include "engine/float_lanes.h"
 #include "engine/sequencer_rules.h"
 
 #include <algorithm>
 #include <cmath>
 
+// The vector helpers are always inlined (see float_lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace morlane
 {
 namespace
 {
+// The mix, eight samples at a time, of one or two channels: enveloped = dry x
+// env, out = (dry x (1 - m) + enveloped x m) x g with m = min(depth, 1) and g =
+// max(depth, 1); depth holds one value for all samples when depthConstant. The
+// second channel (when outB is not null) reads dryB, which may be dryA. Every
+// input may be the same samples as an output: each eight are read before any
+// of them is written.
+//
+// A constant depth of 1 or more has no dry share: dry x 0 is a zero of dry's
+// sign, and adding it to enveloped x 1 leaves enveloped, so out = enveloped x g,
+// bit for bit, for every finite sample and envelope of 0 or more. (A sample
+// that is not finite gives what dry x env x g gives, where the whole formula
+// would give a NaN.)
+enum class Mix
+{
+    constantDepth, // below 1
+    noDryShare,    // constant, 1 or more
+    glidingDepth
+};
+
+template <typename F, Mix mode>
+[[gnu::always_inline]] inline void mixLoop(const float* dryA, const float* dryB, const float* env, const float* depth,
+                                           float* outA, float* outB, int n) noexcept
+{
+    const F one = lanes::broadcast<F>(1.0f);
+    const float m0 = std::min(depth[0], 1.0f);
+    const F constantShare = lanes::broadcast<F>(1.0f - m0);
+    const F constantM = lanes::broadcast<F>(m0);
+    const F constantG = lanes::broadcast<F>(std::max(depth[0], 1.0f));
+    lanes::forEachVector<F>(n,
+                            [&](int i, int count)
+                            {
+                                const F e = lanes::loadSome<F>(env + i, count);
+                                const F a = lanes::loadSome<F>(dryA + i, count);
+                                const F b = outB != nullptr ? lanes::loadSome<F>(dryB + i, count) : a;
+                                if constexpr (mode == Mix::noDryShare)
+                                {
+                                    lanes::storeSome(outA + i, (a * e) * constantG, count);
+                                    if (outB != nullptr)
+                                        lanes::storeSome(outB + i, (b * e) * constantG, count);
+                                }
+                                else
+                                {
+                                    F share = constantShare, m = constantM, g = constantG;
+                                    if constexpr (mode == Mix::glidingDepth)
+                                    {
+                                        const F depths = lanes::loadSome<F>(depth + i, count);
+                                        m = lanes::smaller(depths, one);
+                                        g = lanes::larger(depths, one);
+                                        share = 1.0f - m;
+                                    }
+                                    lanes::storeSome(outA + i, (a * share + (a * e) * m) * g, count);
+                                    if (outB != nullptr)
+                                        lanes::storeSome(outB + i, (b * share + (b * e) * m) * g, count);
+                                }
+                            });
+}
+
+template <typename F>
+[[gnu::always_inline]] inline void mixWith(const float* dryA, const float* dryB, const float* env, const float* depth,
+                                           bool depthConstant, float* outA, float* outB, int n) noexcept
+{
+    if (!depthConstant)
+        mixLoop<F, Mix::glidingDepth>(dryA, dryB, env, depth, outA, outB, n);
+    else if (depth[0] >= 1.0f)
+        mixLoop<F, Mix::noDryShare>(dryA, dryB, env, depth, outA, outB, n);
+    else
+        mixLoop<F, Mix::constantDepth>(dryA, dryB, env, depth, outA, outB, n);
+}
+
+void mixPlain(const float* dryA, const float* dryB, const float* env, const float* depth, bool depthConstant,
+              float* outA, float* outB, int n) noexcept
+{
+    mixWith<lanes::Float4>(dryA, dryB, env, depth, depthConstant, outA, outB, n);
+}
+
+PULSANE_TARGET_AVX2 void mixAvx2(const float* dryA, const float* dryB, const float* env, const float* depth,
+                                 bool depthConstant, float* outA, float* outB, int n) noexcept
+{
+    mixWith<lanes::Float8>(dryA, dryB, env, depth, depthConstant, outA, outB, n);
+}
+
 // A parameter's value inside its range; anything not finite takes its default.
 float plainValue(const ParameterValues& values, ParameterIndex index) noexcept
 {
@@ -51,12 +137,11 @@ void EnvelopeEngine::prepare(double sampleRate, int samplesPerBlock)
     capacity = std::max(samplesPerBlock, 1);
     const auto size = static_cast<size_t>(capacity);
     std::vector<float>().swap(storage);
-    std::vector<int>().swap(stepIndex);
-    storage.assign(11 * size, 0.0f);
-    stepIndex.assign(size, 0);
+    std::vector<StepRun>().swap(runs);
+    storage.assign(5 * size, 0.0f);
+    runs.assign(size, StepRun{});
     float* next = storage.data();
-    for (float** array : {&dryLeft, &dryRight, &envelopedLeft, &envelopedRight, &outputLeft, &outputRight,
-                          &smoothedShape, &smoothedLag, &smoothedDepth, &progress, &envelope})
+    for (float** array : {&smoothedShape, &smoothedLag, &smoothedDepth, &progress, &envelope})
     {
         *array = next;
         next += size;
@@ -123,94 +208,48 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
 void EnvelopeEngine::processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
                                   const EngineSettings& settings, bool first) noexcept
 {
-    const bool stereoInput = inputs > 1;
-    const bool stereoOutput = outputs > 1;
-    juce::FloatVectorOperations::copy(dryLeft, buffer.getReadPointer(0, offset), n);
-    if (stereoInput)
-        juce::FloatVectorOperations::copy(dryRight, buffer.getReadPointer(1, offset), n);
-    else if (stereoOutput)
-        juce::FloatVectorOperations::copy(dryRight, dryLeft, n);
-
     const bool shapeConstant = shapeSmoother.process(settings.shape, smoothedShape, n);
     const bool lagConstant = lagSmoother.process(settings.lag, smoothedLag, n);
     const bool depthConstant = depthSmoother.process(settings.depth, smoothedDepth, n);
 
-    clock.render(stepIndex.data(), progress, n);
+    const int runCount = clock.render(runs.data(), progress, n);
     if (first)
-        currentStep.store(stepIndex[0]);
+        currentStep.store(runs[0].step);
 
-    const bool uniform = renderRawEnvelope(settings.patternIndex, shapeConstant, n);
+    const bool uniform = renderRawEnvelope(settings.patternIndex, shapeConstant, runCount);
     lagFilter.process(envelope, smoothedLag, lagConstant, uniform, envelope, n);
 
-    mix(dryLeft, envelopedLeft, outputLeft, depthConstant, n);
-    juce::FloatVectorOperations::copy(buffer.getWritePointer(0, offset), outputLeft, n);
-    if (stereoOutput)
-    {
-        // A mono input gives the same result on both sides.
-        if (stereoInput)
-            mix(dryRight, envelopedRight, outputRight, depthConstant, n);
-        else
-            juce::FloatVectorOperations::copy(outputRight, outputLeft, n);
-        juce::FloatVectorOperations::copy(buffer.getWritePointer(1, offset), outputRight, n);
-    }
+    // The buffer is mixed in place; a mono input gives the same result on both
+    // sides, the right one from the left input.
+    float* left = buffer.getWritePointer(0, offset);
+    float* right = outputs > 1 ? buffer.getWritePointer(1, offset) : nullptr;
+    mix(left, inputs > 1 ? right : left, left, right, depthConstant, n);
 }
 
-bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int n) noexcept
+bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept
 {
     const auto& lanes = sequencerData.stepValues[patternIndex];
-    const int* steps = stepIndex.data();
     bool uniform = true;
-    int i = 0;
-    while (i < n)
+    for (int r = 0; r < runCount; ++r)
     {
         // The samples that play the same step share one reading of its lanes.
-        const int step = steps[i];
-        int end = i + 1;
-        // Runs are long: test eight samples at a time first.
-        while (end + 8 <= n)
-        {
-            int differ = 0;
-            for (int k = 0; k < 8; ++k)
-                differ |= steps[end + k] ^ step;
-            if (differ != 0)
-                break;
-            end += 8;
-        }
-        while (end < n && steps[end] == step)
-            ++end;
+        const auto [step, start, length] = runs[static_cast<size_t>(r)];
         const StepLanes stepLanes = readStepLanes(lanes[kLaneLevel][step].load(), lanes[kLanePolarity][step].load(),
                                                   lanes[kLaneDivisions][step].load(), lanes[kLaneType][step].load());
-        const float* shape = shapeConstant ? smoothedShape : smoothedShape + i;
-        const bool runUniform = renderStepRun(stepLanes, progress + i, shape, shapeConstant, envelope + i, end - i);
-        uniform = uniform && runUniform && envelope[i] == envelope[0];
-        i = end;
+        const float* shape = shapeConstant ? smoothedShape : smoothedShape + start;
+        const bool runUniform =
+            renderStepRun(stepLanes, progress + start, shape, shapeConstant, envelope + start, length);
+        uniform = uniform && runUniform && envelope[start] == envelope[0];
     }
     return uniform;
 }
 
-void EnvelopeEngine::mix(const float* dry, float* enveloped, float* out, bool depthConstant, int n) noexcept
+void EnvelopeEngine::mix(const float* dryLeft, const float* dryRight, float* outLeft, float* outRight,
+                         bool depthConstant, int n) const noexcept
 {
-    const float* env = envelope;
-    if (depthConstant)
-    {
-        const float depth = smoothedDepth[0];
-        const float m = std::min(depth, 1.0f);
-        const float g = std::max(depth, 1.0f);
-        const float dryShare = 1.0f - m;
-        for (int i = 0; i < n; ++i)
-        {
-            enveloped[i] = dry[i] * env[i];
-            out[i] = (dry[i] * dryShare + enveloped[i] * m) * g;
-        }
-        return;
-    }
-    const float* depth = smoothedDepth;
-    for (int i = 0; i < n; ++i)
-    {
-        const float m = std::min(depth[i], 1.0f);
-        const float g = std::max(depth[i], 1.0f);
-        enveloped[i] = dry[i] * env[i];
-        out[i] = (dry[i] * (1.0f - m) + enveloped[i] * m) * g;
-    }
+    if (engineRunsAvx2())
+        mixAvx2(dryLeft, dryRight, envelope, smoothedDepth, depthConstant, outLeft, outRight, n);
+    else
+        mixPlain(dryLeft, dryRight, envelope, smoothedDepth, depthConstant, outLeft, outRight, n);
 }
 } // namespace morlane

@@ -64,8 +64,11 @@ public:
 private:
     void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
                       const EngineSettings& settings, bool first) noexcept;
-    bool renderRawEnvelope(int patternIndex, bool shapeConstant, int n) noexcept;
-    void mix(const float* dry, float* enveloped, float* out, bool depthConstant, int n) noexcept;
+    bool renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept;
+    // The left channel and, when outRight is not null, the right one from
+    // dryRight; dry and out may be the same samples.
+    void mix(const float* dryLeft, const float* dryRight, float* outLeft, float* outRight, bool depthConstant,
+             int n) const noexcept;
 
     const SequencerData& sequencerData;
     std::atomic<float>& hostTempo;
@@ -74,13 +77,7 @@ private:
     int capacity = 0;
     bool running = false; // prepared with a usable sample rate
     std::vector<float> storage;
-    std::vector<int> stepIndex;
-    float* dryLeft = nullptr;
-    float* dryRight = nullptr;
-    float* envelopedLeft = nullptr;
-    float* envelopedRight = nullptr;
-    float* outputLeft = nullptr;
-    float* outputRight = nullptr;
+    std::vector<StepRun> runs;
     float* smoothedShape = nullptr;
     float* smoothedLag = nullptr;
     float* smoothedDepth = nullptr;

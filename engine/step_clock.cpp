@@ -1,8 +1,15 @@
 #include "engine/step_clock.h"
 
+#include "engine/cpu_features.h"
+#include "engine/float_lanes.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+
+// The vector helpers are always inlined (see float_lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace morlane
 {
@@ -161,23 +168,70 @@ void StepClock::beginBlock(const HostPosition& host, int hostBlockSamples, doubl
 
 namespace
 {
-// How many of the next samples certainly stay below end, so that their test can be skipped.
-// Adding 1 repeatedly to a float below 2^22 drifts from the exact sum by less than one
-// unit in the last place of the largest value reached, at most 1/2 there.
-int uncheckedRun(float phase, float end, int available) noexcept
+// How many values phase, phase + 1, phase + 2, ... a float holds exactly, so that
+// adding 1 that many times less one gives them with no rounding: those below the
+// next power of two. Adding 1 to a value below 1, or at 2^24 or beyond, may round.
+int exactIncrements(float phase) noexcept
 {
-    if (!(end < 4194304.0f))
-        return 0;
-    return std::clamp(static_cast<int>(end - phase) - 2, 0, available);
+    if (phase == 0.0f)
+        return 1 << 23;
+    if (!(phase >= 1.0f) || !(phase < 16777216.0f))
+        return 1;
+    // The next power of two above phase, from its exponent bits; phase lies in
+    // [limit / 2, limit), so the difference is exact.
+    const auto exponentBits = std::bit_cast<std::uint32_t>(phase) & 0x7f800000u;
+    const float limit = std::bit_cast<float>(exponentBits + 0x00800000u);
+    return static_cast<int>(std::ceil(limit - phase));
+}
+
+// progress[j] = ((phase + j) - start) x inverse: the per-sample formula for phases
+// that the increments reach exactly; a vector at a time.
+template <typename F>
+[[gnu::always_inline]] inline void fillProgressWith(float* progress, float phase, float start, float inverse,
+                                                    int n) noexcept
+{
+    const F from = lanes::broadcast<F>(phase);
+    const F offset = lanes::broadcast<F>(start);
+    const F times = lanes::broadcast<F>(inverse);
+    const F index = lanes::ramp<F>();
+    lanes::forEachVector<F>(
+        n, [&](int j, int count)
+        { lanes::storeSome(progress + j, ((from + (index + static_cast<float>(j))) - offset) * times, count); });
+}
+
+void fillProgressPlain(float* progress, float phase, float start, float inverse, int n) noexcept
+{
+    fillProgressWith<lanes::Float4>(progress, phase, start, inverse, n);
+}
+
+PULSANE_TARGET_AVX2 void fillProgressAvx2(float* progress, float phase, float start, float inverse, int n) noexcept
+{
+    fillProgressWith<lanes::Float8>(progress, phase, start, inverse, n);
+}
+
+void fillProgress(float* progress, float phase, float start, float inverse, int n) noexcept
+{
+    if (engineRunsAvx2())
+        fillProgressAvx2(progress, phase, start, inverse, n);
+    else
+        fillProgressPlain(progress, phase, start, inverse, n);
 }
 } // namespace
 
-void StepClock::render(int* stepIndex, float* progress, int n) noexcept
+int StepClock::render(StepRun* runs, float* progress, int n) noexcept
 {
     const ClockConstants c = constants;
     const int wrapCounter = 2 * c.patternLength;
     float phase = position.pairPhase;
     int counter = position.pairCounter;
+    int runCount = 0;
+    const auto addRun = [&](int step, int start, int length)
+    {
+        if (runCount > 0 && runs[runCount - 1].step == step)
+            runs[runCount - 1].length += length;
+        else
+            runs[runCount++] = {step, start, length};
+    };
 
     int i = 0;
     while (i < n)
@@ -187,7 +241,7 @@ void StepClock::render(int* stepIndex, float* progress, int n) noexcept
         {
             // Left over from a shorter pair or pattern than the previous block's: one sample at a time.
             ClockPosition p{phase, counter};
-            stepIndex[i] = stepAt(p, c);
+            addRun(stepAt(p, c), i, 1);
             progress[i] = progressAt(p, c);
             advanceOneSample(p, c);
             phase = p.pairPhase;
@@ -197,44 +251,23 @@ void StepClock::render(int* stepIndex, float* progress, int n) noexcept
         }
 
         // A run of samples inside one half of the pair: one step, the phase growing by one.
+        // It goes in stretches that the float phase reaches exactly, each rendered at once
+        // with the values one increment after the other would give.
         const int step = (counter + (second ? 1 : 0)) % c.patternLength;
         const int start = i;
-        if (second)
+        const float end = second ? c.pairLength : c.firstLength;
+        const float offset = second ? c.firstLength : 0.0f;
+        const float inverse = second ? c.inverseSecond : c.inverseFirst;
+        while (i < n && phase < end)
         {
-            const float first = c.firstLength;
-            const float inverse = c.inverseSecond;
-            const float end = c.pairLength;
-            for (int k = uncheckedRun(phase, end, n - i); k > 0; --k)
-            {
-                progress[i] = (phase - first) * inverse;
-                phase += 1.0f;
-                ++i;
-            }
-            while (i < n && phase < end)
-            {
-                progress[i] = (phase - first) * inverse;
-                phase += 1.0f;
-                ++i;
-            }
+            const double below = std::ceil(static_cast<double>(end) - static_cast<double>(phase));
+            const int count = static_cast<int>(
+                std::min({below, static_cast<double>(exactIncrements(phase)), static_cast<double>(n - i)}));
+            fillProgress(progress + i, phase, offset, inverse, count);
+            i += count;
+            phase = (phase + static_cast<float>(count - 1)) + 1.0f;
         }
-        else
-        {
-            const float inverse = c.inverseFirst;
-            const float end = c.firstLength;
-            for (int k = uncheckedRun(phase, end, n - i); k > 0; --k)
-            {
-                progress[i] = phase * inverse;
-                phase += 1.0f;
-                ++i;
-            }
-            while (i < n && phase < end)
-            {
-                progress[i] = phase * inverse;
-                phase += 1.0f;
-                ++i;
-            }
-        }
-        std::fill(stepIndex + start, stepIndex + i, step);
+        addRun(step, start, i - start);
 
         // Only the run's last advance can reach the end of the pair.
         if (phase >= c.pairLength)
@@ -247,5 +280,6 @@ void StepClock::render(int* stepIndex, float* progress, int n) noexcept
     }
     position.pairPhase = phase;
     position.pairCounter = counter;
+    return runCount;
 }
 } // namespace morlane

@@ -51,10 +51,18 @@ ClockPosition resynchronisedPosition(double ppq, double bpm, float sampleRate,
 ClockPosition resynchronisedPositionBySamples(double ppq, double bpm, float sampleRate,
                                               const ClockConstants& constants) noexcept;
 
+// Samples [start, start + length) of a block that all play one step.
+struct StepRun
+{
+    int step = 0;
+    int start = 0;
+    int length = 0;
+};
+
 // The sequencer's step clock on the audio thread. Once per host block it takes the block's
 // constants and follows the transport (free-running while stopped, re-aligned to the host
 // when playback starts, jumps, or length or rate change); then it renders any number of
-// slices of the block into step-index and progress arrays.
+// slices of the block into runs of steps and per-sample progress.
 class StepClock
 {
 public:
@@ -65,9 +73,11 @@ public:
     void beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, double swing,
                     int patternLength) noexcept;
 
-    // The next n samples: step index and progress per sample, describing the clock
-    // before each sample's advance.
-    void render(int* stepIndex, float* progress, int n) noexcept;
+    // The next n samples: progress per sample and the runs of samples that play one
+    // step (consecutive runs of the same step joined; at most n runs, covering all n
+    // samples in order), describing the clock before each sample's advance. Returns
+    // the number of runs.
+    int render(StepRun* runs, float* progress, int n) noexcept;
 
     const ClockConstants& getConstants() const noexcept { return constants; }
     const ClockPosition& getPosition() const noexcept { return position; }

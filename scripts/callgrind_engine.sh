@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per stereo frame inside the processor's processBlock, counted by callgrind
 # (exact and repeatable, unlike wall-clock time). Runs the EngineCallgrind cases of the
-# benchmark executable: a fixed number of 512-frame blocks at 48 kHz each.
+# benchmark executable: a fixed number of 512-frame blocks at 48 kHz each, with the
+# engine's AVX2 loops (what a processor with AVX2 runs) and with its plain ones.
 #   scripts/callgrind_engine.sh [build directory, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,14 +17,17 @@ frames=$((blocks * 512))
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-printf '%-32s %14s %12s\n' "case" "instructions" "per frame"
+printf '%-32s %6s %14s %12s\n' "case" "loops" "instructions" "per frame"
 for entry in "0:default pattern" "1:busy, shape -100" "2:busy, shape +100" "3:worst (jump every block, 16/1)"; do
   id="${entry%%:*}"
   name="${entry#*:}"
-  valgrind --tool=callgrind --callgrind-out-file="$out/cg.$id" \
-    --collect-atstart=no --toggle-collect='MorlaneTemplateAudioProcessor::processBlock(*' \
-    "$bench" --benchmark_filter="^EngineCallgrind/case:$id/" >/dev/null 2>"$out/log.$id" \
-    || { cat "$out/log.$id" >&2; exit 1; }
-  total="$(awk '/^summary:/ {print $2}' "$out/cg.$id")"
-  printf '%-32s %14s %12.1f\n' "$name" "$total" "$(echo "$total / $frames" | bc -l)"
+  for avx2 in 1 0; do
+    valgrind --tool=callgrind --callgrind-out-file="$out/cg.$id.$avx2" \
+      --collect-atstart=no --toggle-collect='MorlaneTemplateAudioProcessor::processBlock(*' \
+      "$bench" --benchmark_filter="^EngineCallgrind/case:$id/avx2:$avx2/" >/dev/null 2>"$out/log.$id" \
+      || { cat "$out/log.$id" >&2; exit 1; }
+    total="$(awk '/^summary:/ {print $2}' "$out/cg.$id.$avx2")"
+    printf '%-32s %6s %14s %12.1f\n' "$name" "$([[ $avx2 == 1 ]] && echo avx2 || echo plain)" "$total" \
+      "$(echo "$total / $frames" | bc -l)"
+  done
 done

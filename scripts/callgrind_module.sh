@@ -4,7 +4,9 @@
 # for the plug-in and, in the same run, for the framework's plainest plug-in
 # (the gain fixture of benchmarks/gain_fixture), with the ratio. Runs the
 # ModuleCallgrind cases of the module benchmarks: a fixed number of 512-frame
-# blocks at 48 kHz, the host's transport playing.
+# blocks at 48 kHz, the host's transport playing. The plug-in runs its AVX2
+# loops where the processor has AVX2; PULSANE_PLAIN_LOOPS=1 in the environment
+# measures the plain ones (what a processor without AVX2 runs).
 #   scripts/callgrind_module.sh [build directory, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -15,6 +16,27 @@ using morlane::HostPosition;
 using morlane::StepClock;
 
 constexpr float kRate = 48000.0f;
+
+// The next n samples of the clock, its runs spelled out as a step per sample.
+void render(StepClock& clock, int* steps, float* progress, int n)
+{
+    std::vector<morlane::StepRun> runs(static_cast<size_t>(std::max(n, 1)));
+    const int count = clock.render(runs.data(), progress, n);
+    int covered = 0;
+    for (int r = 0; r < count; ++r)
+    {
+        const auto& run = runs[static_cast<size_t>(r)];
+        ASSERT_EQ(run.start, covered);
+        ASSERT_GT(run.length, 0);
+        if (r > 0)
+        {
+            ASSERT_NE(run.step, runs[static_cast<size_t>(r - 1)].step) << "runs of one step are joined";
+        }
+        std::fill(steps + run.start, steps + run.start + run.length, run.step);
+        covered += run.length;
+    }
+    ASSERT_EQ(covered, n);
+}
 
 struct Trace
 {
@@ -37,7 +59,7 @@ Trace runClock(StepClock& clock, int total, double ratio, double swing, int leng
         const int n = std::min(block, total - done);
         HostPosition host{playing, time / samplesPerQuarter, bpm, time};
         clock.beginBlock(host, n, ratio, swing, length);
-        clock.render(steps.data(), progress.data(), n);
+        render(clock, steps.data(), progress.data(), n);
         trace.steps.insert(trace.steps.end(), steps.begin(), steps.begin() + n);
         trace.progress.insert(trace.progress.end(), progress.begin(), progress.begin() + n);
         time += n;
@@ -145,7 +167,7 @@ std::pair<int, float> playBlock(StepClock& clock, double time, int n, double rat
     std::vector<float> progress(static_cast<size_t>(n));
     const double ppq = time * bpm / (60.0 * kRate);
     clock.beginBlock({true, ppq, bpm, time}, n, ratio, 0.5f, length);
-    clock.render(steps.data(), progress.data(), n);
+    render(clock, steps.data(), progress.data(), n);
     return {steps[0], progress[0]};
 }
 
@@ -182,7 +204,7 @@ TEST(StepClock, KeepsItsPositionWhenOnlyThePatternChangesAtTheSameLength)
     std::vector<int> steps(512);
     std::vector<float> progress(512);
     clock.beginBlock({true, 5.0, 120.0, 512.0}, 512, 1.0 / 16.0, 0.5, 16);
-    clock.render(steps.data(), progress.data(), 512);
+    render(clock, steps.data(), progress.data(), 512);
     EXPECT_EQ(clock.getPosition().pairCounter, before.pairCounter);
     EXPECT_EQ(clock.getPosition().pairPhase, before.pairPhase + 512.0f);
 }
@@ -235,7 +257,7 @@ TEST(StepClock, RenderMatchesTheSampleBySampleReference)
             reference = clock.getPosition();
         std::vector<int> steps(static_cast<size_t>(b.n));
         std::vector<float> progress(static_cast<size_t>(b.n));
-        clock.render(steps.data(), progress.data(), b.n);
+        render(clock, steps.data(), progress.data(), b.n);
         const ClockConstants& c = clock.getConstants();
         for (int i = 0; i < b.n; ++i)
         {
