@@ -94,7 +94,9 @@ Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* feat
         const juce::String id = kParameterTable[index].id;
         parameters[index] = processor.parameters.getParameter(id);
         values[index] = processor.parameters.getRawParameterValue(id);
-        lastTold[index] = std::numeric_limits<float>::quiet_NaN();
+        // The host knows the defaults from the description; it is told what differs
+        // from them, and everything when it asks (patch:Get).
+        lastTold[index] = values[index]->load();
     }
 
     processor.enableAllBuses();
@@ -169,8 +171,15 @@ void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
     auto* parameter = parameters[index];
     const float normalised = parameter->convertTo0to1(value);
     parameter->setValue(normalised);
-    values[index]->store(parameter->convertFrom0to1(normalised));
+    const float taken = parameter->convertFrom0to1(normalised);
+    values[index]->store(taken);
     echoPending[index] = true;
+    // The host knows what it set: only a value the parameter could not take as it
+    // came (kept in range, whole numbers) is told back. Echoing every automation
+    // point would fill the log of hosts that look patch:Set up among the plug-in's
+    // properties, and the parameters are ports.
+    if (taken == value)
+        lastTold[index] = taken;
 }
 
 void Lv2PluginInstance::run(std::uint32_t samples) noexcept

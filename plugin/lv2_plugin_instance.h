@@ -98,7 +98,7 @@ private:
     juce::MidiBuffer midi;
 
     std::array<float, kNumParameters> lastTold{};
-    bool tellAll = true;
+    bool tellAll = false;
     std::atomic<bool> stateChanged{false};
     bool restoring = false; // the host restores a state: it knows its session changed
     std::array<std::atomic<bool>, kNumParameters> echoPending{};

@@ -7,6 +7,8 @@
 //   --state FILE        restore this state chunk through the plug-in's state interface
 //   --control SYM=VAL   set a parameter port
 //   --position BPM      tell a playing transport at BPM from bar 0 with the first block only
+//   --told              after the file, print every patch:Set the plug-in sent unasked as
+//                       "told ID=VALUE" lines (the last one per parameter)
 //   --values            after the file, ask for the parameters (patch:Get) and print every
 //                       patch:Set the plug-in answers with as ID=VALUE lines, and
 //                       "StateChanged" if the plug-in told the host its state changed
@@ -112,7 +114,7 @@ int main(int argc, char** argv)
     std::string statePath, pausePath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
-    bool askValues = false, checkNoDisplay = false, realtime = false;
+    bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false;
     for (int i = 5; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -129,6 +131,8 @@ int main(int argc, char** argv)
             positionBpm = std::atof(argv[++i]);
         else if (option == "--values")
             askValues = true;
+        else if (option == "--told")
+            printTold = true;
         else if (option == "--unset-display")
             unsetenv("DISPLAY");
         else if (option == "--pause" && hasValue)
@@ -348,6 +352,9 @@ int main(int argc, char** argv)
                   }
               });
     }
+    if (printTold)
+        for (const auto& [name, value] : told)
+            std::cout << "told " << name << "=" << value << "\n";
     if (askValues)
     {
         told.clear();

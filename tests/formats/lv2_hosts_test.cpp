@@ -189,6 +189,19 @@ TEST_F(Lv2HostsTest, AHostThatTellsThePositionOnceKeepsItsTempo)
     EXPECT_EQ(out->buffer.getSample(0, 9000), input->buffer.getSample(0, 9000));
 }
 
+TEST_F(Lv2HostsTest, WhatTheHostSetsIsNotToldBackButWhatItDidNotSetIs)
+{
+    // Hosts that look patch:Set up among the plug-in's properties log every one they
+    // cannot place: values the host set through the ports are not echoed, values it
+    // could not know are. Swing takes 65 as it is; the pattern number 2.6 becomes 3.
+    writeInput(4096);
+    const auto run = host({"--control", "SequencerSwing=65", "--control", "PatternNumber=2.6", "--told"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("told SequencerSwing"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("told PatternNumber=3"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("told EnvelopeDepth"), std::string::npos) << "a default is not told: " << run.out;
+}
+
 TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
 {
     writeInput(4096);
