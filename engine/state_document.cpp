@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -113,6 +114,46 @@ std::string validUtf8(const juce::uint8* bytes, size_t size)
         }
     }
     return out;
+}
+
+// True when a character reference ("&#...;") is not one the framework's
+// parser reads safely: "&#" and 1..12 decimal digits, or "&#x" and 1..8 hex
+// digits, then ";", naming a character (U+0001..U+10FFFF, no surrogate). On an
+// unterminated one at the end of the text the parser steps past the text's
+// end, and one that names no character becomes text its decoder misreads. The
+// framework's writer only writes decimal references to characters.
+bool hasUnsafeCharacterReference(const char* text, size_t size)
+{
+    const std::string_view view(text, size);
+    for (auto at = view.find("&#"); at != std::string_view::npos; at = view.find("&#", at + 2))
+    {
+        size_t i = at + 2;
+        const bool hex = i < size && (view[i] == 'x' || view[i] == 'X');
+        if (hex)
+            ++i;
+        const size_t maxDigits = hex ? 8 : 12;
+        std::uint64_t code = 0;
+        size_t digits = 0;
+        for (; i < size && digits <= maxDigits; ++i, ++digits)
+        {
+            const auto c = view[i];
+            int value = -1;
+            if (c >= '0' && c <= '9')
+                value = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                value = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                value = c - 'A' + 10;
+            if (value < 0)
+                break;
+            code = code * (hex ? 16u : 10u) + static_cast<std::uint64_t>(value);
+        }
+        if (digits == 0 || digits > maxDigits || i >= size || view[i] != ';')
+            return true;
+        if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return true;
+    }
+    return false;
 }
 
 // True when a processing instruction ("<?...?>") appears anywhere but as the
@@ -226,7 +267,8 @@ bool StateDocument::isSafeToParse(const void* data, size_t sizeInBytes)
             return false;
         i += length;
     }
-    return !hasInnerProcessingInstruction(static_cast<const char*>(data), sizeInBytes);
+    const auto* text = static_cast<const char*>(data);
+    return !hasInnerProcessingInstruction(text, sizeInBytes) && !hasUnsafeCharacterReference(text, sizeInBytes);
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* data, int sizeInBytes)
@@ -247,7 +289,8 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     }
 
     const auto valid = validUtf8(reinterpret_cast<const juce::uint8*>(text), used);
-    if (hasInnerProcessingInstruction(valid.data(), valid.size()))
+    if (hasInnerProcessingInstruction(valid.data(), valid.size()) ||
+        hasUnsafeCharacterReference(valid.data(), valid.size()))
         return {};
     const auto decoded = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
     return juce::parseXML(decoded);

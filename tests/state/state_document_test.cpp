@@ -387,6 +387,34 @@ const std::vector<ChunkCase>& chunkCases()
         {"processing instruction inside the document",
          [] { return chunkAround(document(kParameters + "<?x?>text" + sequencer(patterns(8)))); },
          {}},
+        // Found by fuzzing: the framework's parser steps past the end of the
+        // text on a character reference cut off there, and misreads the text
+        // one naming no character makes. References to characters still read.
+        {"a hex character reference cut off at the end",
+         [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml\">" + kParameters + "a&#x"); },
+         {}},
+        {"a longer hex character reference cut off at the end",
+         [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml\">" + kParameters + "abc&#x1F"); },
+         {}},
+        {"a decimal character reference cut off in an attribute",
+         [] { return chunkAround(kHeader + "<Morlane presetPath=\"/x/New.ml&#12"); },
+         {}},
+        {"character references naming no character",
+         [] {
+             return chunkAround(document(kParameters + "&#x110000;&#0;&#xD800;&#x123456789;" + sequencer(patterns(8))));
+         },
+         {}},
+        {"character references to characters",
+         [] {
+             return chunkAround(
+                 document(kParameters + "&#65;&#x42;&#x1F600;" + sequencer(pattern("6", step("0", "0.3")))));
+         },
+         [](Instance& p)
+         {
+             EXPECT_EQ(p.sequencerData.patternLength[0].load(), 6.0f);
+             EXPECT_EQ(level(p, 0, 0), 0.3f);
+         },
+         true},
         {"a 50 MB chunk of noise",
          []
          {

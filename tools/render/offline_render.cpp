@@ -2,6 +2,7 @@
 
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
+#include "engine/state_document.h"
 #include "offline_play_head.h"
 #include "plot_renderer.h"
 #include "plugin/processor.h"
@@ -73,12 +74,14 @@ juce::Result checkPreset(const juce::File& preset)
         return juce::Result::fail("cannot read preset " + quoted(preset) + ": no such file");
     if (preset.getSize() > PresetManager::kMaxPresetFileSize)
         return juce::Result::fail("preset " + quoted(preset) + " is too large to be a preset");
-    juce::XmlDocument parser(preset);
-    auto document = parser.getDocumentElement();
+    juce::MemoryBlock bytes;
+    if (!preset.loadFileAsData(bytes))
+        return juce::Result::fail("cannot read preset " + quoted(preset));
+    // Read as the plug-in reads presets: a hostile file must not make the
+    // framework's parser read outside the text.
+    const auto document = StateDocument::parseDocumentText(bytes.getData(), static_cast<int>(bytes.getSize()));
     if (document == nullptr)
-        return juce::Result::fail("preset " + quoted(preset) + " is damaged: " +
-                                  (parser.getLastParseError().isNotEmpty() ? parser.getLastParseError()
-                                                                           : juce::String("not an XML document")));
+        return juce::Result::fail("preset " + quoted(preset) + " is damaged: not a well-formed XML document");
     if (!document->hasTagName(kManufacturer) || document->getStringAttribute("product") != kProductName)
         return juce::Result::fail("preset " + quoted(preset) + " is not a " + kProductName + " preset");
     if (document->getChildByName("Parameters") == nullptr && document->getChildByName("Sequencer") == nullptr)
@@ -102,12 +105,10 @@ juce::Result checkStateChunk(const juce::File& file, juce::MemoryBlock& chunk)
     if (length <= 0)
         return juce::Result::fail("state file " + quoted(file) + " is damaged: empty document");
     const auto available = std::min(static_cast<size_t>(length), size - 8);
-    const juce::String text =
-        juce::String::fromUTF8(static_cast<const char*>(chunk.getData()) + 8, static_cast<int>(available));
-    juce::XmlDocument parser(text);
-    auto document = parser.getDocumentElement();
+    const auto document =
+        StateDocument::parseDocumentText(static_cast<const char*>(chunk.getData()) + 8, static_cast<int>(available));
     if (document == nullptr)
-        return juce::Result::fail("state file " + quoted(file) + " is damaged: " + parser.getLastParseError());
+        return juce::Result::fail("state file " + quoted(file) + " is damaged: not a well-formed XML document");
     if (!document->hasTagName(kManufacturer))
         return juce::Result::fail("state file " + quoted(file) + " is not a " + kProductName + " state");
     return juce::Result::ok();
