@@ -332,7 +332,12 @@ LV2_State_Status Lv2PluginInstance::restore(LV2_State_Retrieve_Function retrieve
 
     juce::MemoryBlock chunk;
     const auto* characters = static_cast<const char*>(data);
-    const juce::String text = juce::String::fromUTF8(characters, static_cast<int>(strnlen(characters, size)));
+    const auto length = strnlen(characters, size);
+    // Base64 is plain ASCII; anything else in a session file is not our state
+    // (and the framework's text decoding trusts its input to be valid UTF-8).
+    if (std::any_of(characters, characters + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return LV2_STATE_ERR_UNKNOWN;
+    const juce::String text(characters, length);
     if (!chunk.fromBase64Encoding(text))
         return LV2_STATE_ERR_UNKNOWN;
     restoring = true;

@@ -5,6 +5,7 @@
 //   pulsane_lv2_host FOLDER URI IN.wav OUT.wav [options]
 // Options:
 //   --state FILE        restore this state chunk through the plug-in's state interface
+//   --state-text FILE   restore the file's bytes as the stored state string, as they are
 //   --control SYM=VAL   set a parameter port
 //   --position BPM      tell a playing transport at BPM from bar 0 with the first block only
 //   --told              after the file, print every patch:Set the plug-in sent unasked as
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
     if (argc < 5)
         return fail("usage: FOLDER URI IN OUT [options]");
     const std::string folder = argv[1], uriText = argv[2], inPath = argv[3], outPath = argv[4];
-    std::string statePath, pausePath;
+    std::string statePath, stateTextPath, pausePath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
     bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false;
@@ -121,6 +122,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (option == "--state" && hasValue)
             statePath = argv[++i];
+        else if (option == "--state-text" && hasValue)
+            stateTextPath = argv[++i];
         else if (option == "--control" && hasValue)
         {
             const std::string setting = argv[++i];
@@ -219,17 +222,19 @@ int main(int argc, char** argv)
     if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
         return fail("unexpected ports");
 
-    if (!statePath.empty())
+    if (!statePath.empty() || !stateTextPath.empty())
     {
         juce::MemoryBlock chunk;
-        if (!juce::File(statePath).loadFileAsData(chunk))
-            return fail("cannot read " + statePath);
+        const auto& file = statePath.empty() ? stateTextPath : statePath;
+        if (!juce::File(file).loadFileAsData(chunk))
+            return fail("cannot read " + file);
         const auto* state =
             static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
         if (state == nullptr)
             return fail("no state interface");
-        StateSource source{chunk.toBase64Encoding().toStdString(), urids((uriText + ":StateString").c_str()),
-                           urids(LV2_ATOM__String)};
+        const auto text = statePath.empty() ? std::string(static_cast<const char*>(chunk.getData()), chunk.getSize())
+                                            : chunk.toBase64Encoding().toStdString();
+        StateSource source{text, urids((uriText + ":StateString").c_str()), urids(LV2_ATOM__String)};
         if (state->restore(lilv_instance_get_handle(instance), StateSource::retrieve, &source, 0, features) !=
             LV2_STATE_SUCCESS)
             return fail("the state was refused");

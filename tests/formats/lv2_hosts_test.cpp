@@ -189,6 +189,25 @@ TEST_F(Lv2HostsTest, AHostThatTellsThePositionOnceKeepsItsTempo)
     EXPECT_EQ(out->buffer.getSample(0, 9000), input->buffer.getSample(0, 9000));
 }
 
+TEST_F(Lv2HostsTest, AStoredStateThatIsNotBase64TextIsRefused)
+{
+    // A session file can hold any bytes where the state string belongs; ours is
+    // plain base64 text, so bytes beyond ASCII (a cut-off UTF-8 sequence at the
+    // end among them) are refused before any text decoding sees them.
+    writeInput(4096);
+    MorlaneTemplateAudioProcessor reference;
+    const auto text = gateState(reference).toBase64Encoding().toStdString();
+    for (const auto& stored : {text.substr(0, 40) + "\xff" + text.substr(40), text + "\xf0"})
+    {
+        ASSERT_TRUE(home.getChildFile("stored.txt").replaceWithData(stored.data(), stored.size()));
+        const auto run = host({"--state-text", path("stored.txt")});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("the state was refused"), std::string::npos) << run.err;
+    }
+    ASSERT_TRUE(home.getChildFile("stored.txt").replaceWithData(text.data(), text.size()));
+    EXPECT_EQ(host({"--state-text", path("stored.txt")}).exitCode, 0) << "the same text as base64 is read";
+}
+
 TEST_F(Lv2HostsTest, WhatTheHostSetsIsNotToldBackButWhatItDidNotSetIs)
 {
     // Hosts that look patch:Set up among the plug-in's properties log every one they
