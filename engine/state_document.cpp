@@ -116,6 +116,14 @@ std::string validUtf8(const juce::uint8* bytes, size_t size)
     return out;
 }
 
+// True when the text declares a document type. Its entities are expanded by
+// the framework's parser recursively, without limit: one that names itself
+// overflows the stack. No document read here has one.
+bool hasDocumentTypeDeclaration(const char* text, size_t size)
+{
+    return std::string_view(text, size).find("<!DOCTYPE") != std::string_view::npos;
+}
+
 // True when a character reference ("&#...;") is not one the framework's
 // parser reads safely: "&#" and 1..12 decimal digits, or "&#x" and 1..8 hex
 // digits, then ";", naming a character (U+0001..U+10FFFF, no surrogate). On an
@@ -268,7 +276,8 @@ bool StateDocument::isSafeToParse(const void* data, size_t sizeInBytes)
         i += length;
     }
     const auto* text = static_cast<const char*>(data);
-    return !hasInnerProcessingInstruction(text, sizeInBytes) && !hasUnsafeCharacterReference(text, sizeInBytes);
+    return !hasInnerProcessingInstruction(text, sizeInBytes) && !hasUnsafeCharacterReference(text, sizeInBytes) &&
+           !hasDocumentTypeDeclaration(text, sizeInBytes);
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* data, int sizeInBytes)
@@ -290,7 +299,8 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
 
     const auto valid = validUtf8(reinterpret_cast<const juce::uint8*>(text), used);
     if (hasInnerProcessingInstruction(valid.data(), valid.size()) ||
-        hasUnsafeCharacterReference(valid.data(), valid.size()))
+        hasUnsafeCharacterReference(valid.data(), valid.size()) ||
+        hasDocumentTypeDeclaration(valid.data(), valid.size()))
         return {};
     const auto decoded = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
     return juce::parseXML(decoded);

@@ -79,16 +79,17 @@ public:
     // skipped, bytes that are not UTF-8 read as U+FFFD) without ever reading
     // outside the given bytes and without resolving external entities; nothing
     // when it is not well formed, holds a processing instruction after the
-    // declaration or a character reference that is cut off or names no
-    // character.
+    // declaration, a document type declaration, or a character reference that
+    // is cut off or names no character.
     static std::unique_ptr<juce::XmlElement> parseDocumentText(const void* data, int sizeInBytes);
 
     // Whether the framework's own XML reading may be given these bytes: valid
     // UTF-8 (its decoder overruns its buffers on anything else) with no
     // processing instruction after the declaration (its parser can loop
-    // forever on one) and no character reference that is cut off or names no
-    // character (it reads past the text's end on the first). None of the
-    // product's writers produces any of these.
+    // forever on one), no document type declaration (it expands the entities
+    // declared there without limit) and no character reference that is cut off
+    // or names no character (it reads past the text's end on the first). None
+    // of the product's writers produces any of these.
     static bool isSafeToParse(const void* data, size_t sizeInBytes);
 
     // Child elements in document order; text between elements does not count.

@@ -415,6 +415,14 @@ const std::vector<ChunkCase>& chunkCases()
              EXPECT_EQ(level(p, 0, 0), 0.3f);
          },
          true},
+        // The framework's parser expands a document type's entities without limit.
+        {"a document type whose entity names itself",
+         []
+         {
+             return chunkAround("<!DOCTYPE Morlane [<!ENTITY a \"x&a;\">]>" +
+                                document(kParameters + "&a;").substr(kHeader.size()));
+         },
+         {}},
         {"a 50 MB chunk of noise",
          []
          {
