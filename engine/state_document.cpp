@@ -184,6 +184,14 @@ bool hasInnerProcessingInstruction(const char* text, size_t size)
     return view.find("<?", start) != std::string_view::npos;
 }
 
+// Whether the framework's parser may be given this (valid UTF-8) text: none
+// of the constructs above that it mishandles.
+bool isSafeForTheParser(const char* text, size_t size)
+{
+    return !hasInnerProcessingInstruction(text, size) && !hasUnsafeCharacterReference(text, size) &&
+           !hasDocumentTypeDeclaration(text, size);
+}
+
 int clampedLaneCount(int laneCount)
 {
     return juce::jlimit(0, kNumLanes, laneCount);
@@ -275,9 +283,7 @@ bool StateDocument::isSafeToParse(const void* data, size_t sizeInBytes)
             return false;
         i += length;
     }
-    const auto* text = static_cast<const char*>(data);
-    return !hasInnerProcessingInstruction(text, sizeInBytes) && !hasUnsafeCharacterReference(text, sizeInBytes) &&
-           !hasDocumentTypeDeclaration(text, sizeInBytes);
+    return isSafeForTheParser(static_cast<const char*>(data), sizeInBytes);
 }
 
 std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* data, int sizeInBytes)
@@ -298,9 +304,7 @@ std::unique_ptr<juce::XmlElement> StateDocument::parseDocumentText(const void* d
     }
 
     const auto valid = validUtf8(reinterpret_cast<const juce::uint8*>(text), used);
-    if (hasInnerProcessingInstruction(valid.data(), valid.size()) ||
-        hasUnsafeCharacterReference(valid.data(), valid.size()) ||
-        hasDocumentTypeDeclaration(valid.data(), valid.size()))
+    if (!isSafeForTheParser(valid.data(), valid.size()))
         return {};
     const auto decoded = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
     return juce::parseXML(decoded);
