@@ -1,6 +1,7 @@
 #include "engine/state_document.h"
 
 #include "engine/identity.h"
+#include "engine/number_text.h"
 #include "engine/sequencer_rules.h"
 
 #include <algorithm>
@@ -379,7 +380,7 @@ void StateDocument::storeSequencerValues(const SequencerValues& values, Sequence
 
 float StateDocument::readValue(const juce::XmlElement& element, const juce::Identifier& attribute)
 {
-    return finiteFloat(element.getDoubleAttribute(attribute, 0.0));
+    return finiteFloat(readNumber(element.getStringAttribute(attribute)));
 }
 
 float StateDocument::readLength(const juce::XmlElement& element, const juce::Identifier& attribute)

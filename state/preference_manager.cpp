@@ -1,5 +1,6 @@
 #include "state/preference_manager.h"
 
+#include "engine/number_text.h"
 #include "engine/state_document.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ double PreferenceManager::getPreference(juce::String name, double defaultValue)
     if (settings == nullptr || !settings->isValidFile())
         return defaultValue;
 
-    const double value = settings->getDoubleValue(name, defaultValue);
+    const double value = settings->containsKey(name) ? readNumber(settings->getValue(name)) : defaultValue;
     return std::isfinite(value) ? value : 0.0;
 }
 } // namespace morlane

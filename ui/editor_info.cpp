@@ -1,5 +1,7 @@
 #include "ui/editor_info.h"
 
+#include "engine/number_text.h"
+
 #include <cmath>
 #include <limits>
 
@@ -24,7 +26,7 @@ float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& 
     // stored text itself looked at.
     if (stored == 0.0 && preferences.getPreference(kEditorScaleKey, -1.0) == 0.0)
         if (auto* settings = preferences.properties.getUserSettings())
-            if (!std::isfinite(settings->getValue(kEditorScaleKey).getDoubleValue()))
+            if (!std::isfinite(readNumber(settings->getValue(kEditorScaleKey))))
                 stored = std::numeric_limits<double>::quiet_NaN();
     return sanitiseEditorScale(stored, limits.minimumScale, limits.maximumScale);
 }

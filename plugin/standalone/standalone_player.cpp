@@ -1,5 +1,6 @@
 #include "plugin/standalone/standalone_player.h"
 
+#include "engine/number_text.h"
 #include "plugin/standalone/standalone_settings.h"
 
 namespace morlane
@@ -37,7 +38,9 @@ StandalonePlayer::~StandalonePlayer()
 
 void StandalonePlayer::restoreSettings()
 {
-    transport.setTempo(settings.getDoubleValue(StandaloneSettings::tempoKey, StandaloneTransport::kDefaultTempo));
+    transport.setTempo(settings.containsKey(StandaloneSettings::tempoKey)
+                           ? readNumber(settings.getValue(StandaloneSettings::tempoKey))
+                           : StandaloneTransport::kDefaultTempo);
     if (const auto signature = TimeSignature::fromString(settings.getValue(StandaloneSettings::timeSignatureKey)))
         transport.setTimeSignature(*signature);
 
