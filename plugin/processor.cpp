@@ -12,6 +12,7 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
       parameters(*this, nullptr), presetManager(parameters, &sequencerData, morlane::kNumLanes, morlane::kLaneNames),
       preferenceManager(morlane::kManufacturer, morlane::kProductName)
 {
+    presetManager.editHistory = &editHistory;
     morlane::addPluginParameters(parameters);
 
     for (size_t i = 0; i < parameterValues.size(); ++i)
@@ -108,7 +109,8 @@ juce::AudioProcessorEditor* MorlaneTemplateAudioProcessor::createEditor()
 
 morlane::EditorContext MorlaneTemplateAudioProcessor::editorContext()
 {
-    return {parameters, sequencerData, currentStep, presetManager, preferenceManager, stateChangeAnnouncer};
+    return {parameters,        sequencerData,        currentStep, presetManager,
+            preferenceManager, stateChangeAnnouncer, editHistory};
 }
 
 int MorlaneTemplateAudioProcessor::getNumPrograms()

@@ -4,6 +4,7 @@
 #include "engine/parameter_table.h"
 #include "engine/sequencer_data.h"
 #include "engine/transport_follower.h"
+#include "state/edit_history.h"
 #include "state/preference_manager.h"
 #include "state/preset_manager.h"
 #include "state/state_change_announcer.h"
@@ -61,6 +62,8 @@ public:
     morlane::PresetManager presetManager;
     morlane::PreferenceManager preferenceManager;
     morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
+    // Pattern edits and preset loads, for undo; it outlives every window.
+    morlane::EditHistory editHistory{parameters, sequencerData, presetManager, stateChangeAnnouncer};
 
 private:
     // The parameters' values, in host index order, looked up once at construction.

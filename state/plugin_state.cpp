@@ -1,5 +1,6 @@
 #include "state/plugin_state.h"
 
+#include "state/edit_history.h"
 #include "state/preset_manager.h"
 
 namespace morlane
@@ -48,6 +49,8 @@ bool PluginState::restoreChunk(const void* data, int sizeInBytes, juce::AudioPro
     if (contents->sequencer.has_value())
         StateDocument::storeSequencerValues(*contents->sequencer, sequencer);
     presets.edits.markRestored(contents->presetEdited);
+    if (presets.editHistory != nullptr)
+        presets.editHistory->clear();
     return true;
 }
 

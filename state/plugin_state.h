@@ -46,8 +46,9 @@ public:
     // one is read completely before any of it is applied: its parameter state,
     // its preset path (made current and announced) and its patterns, each only
     // where the chunk has it, and the restored state becomes the preset
-    // library's starting point, edited or not as the chunk says. True when the
-    // chunk was applied.
+    // library's starting point, edited or not as the chunk says; the library's
+    // edit history, made to another state, is emptied. True when the chunk was
+    // applied.
     static bool restoreChunk(const void* data, int sizeInBytes, juce::AudioProcessorValueTreeState& parameters,
                              PresetManager& presets, SequencerData& sequencer);
 

@@ -50,6 +50,36 @@ void PresetEdits::keepCurrentState() noexcept
     }
 }
 
+PresetEdits::Baseline PresetEdits::getBaseline() const noexcept
+{
+    Baseline baseline;
+    baseline.editedWhenRestored = editedWhenRestored.load();
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        baseline.parameterValues[i] = parameterValues[i].load();
+    for (size_t p = 0; p < patternLengths.size(); ++p)
+    {
+        baseline.patternLengths[p] = patternLengths[p].load();
+        for (size_t l = 0; l < static_cast<size_t>(kNumLanes); ++l)
+            for (size_t s = 0; s < static_cast<size_t>(kMaxSteps); ++s)
+                baseline.stepValues[p][l][s] = stepValues[p][l][s].load();
+    }
+    return baseline;
+}
+
+void PresetEdits::setBaseline(const Baseline& baseline) noexcept
+{
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i].store(baseline.parameterValues[i]);
+    for (size_t p = 0; p < patternLengths.size(); ++p)
+    {
+        patternLengths[p].store(baseline.patternLengths[p]);
+        for (size_t l = 0; l < static_cast<size_t>(kNumLanes); ++l)
+            for (size_t s = 0; s < static_cast<size_t>(kMaxSteps); ++s)
+                stepValues[p][l][s].store(baseline.stepValues[p][l][s]);
+    }
+    editedWhenRestored.store(baseline.editedWhenRestored);
+}
+
 bool PresetEdits::isEdited() const noexcept
 {
     if (editedWhenRestored.load())

@@ -28,6 +28,18 @@ public:
 
     bool isEdited() const noexcept;
 
+    // What the state is compared with, to be put back as it was (an undone preset load).
+    struct Baseline
+    {
+        bool editedWhenRestored = false;
+        std::array<float, kNumParameters> parameterValues{};
+        std::array<float, kNumPatterns> patternLengths{};
+        std::array<std::array<std::array<float, kMaxSteps>, kNumLanes>, kNumPatterns> stepValues{};
+        bool operator==(const Baseline&) const = default;
+    };
+    Baseline getBaseline() const noexcept;
+    void setBaseline(const Baseline& baseline) noexcept;
+
 private:
     void keepCurrentState() noexcept;
 

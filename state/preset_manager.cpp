@@ -1,6 +1,7 @@
 #include "state/preset_manager.h"
 
 #include "engine/identity.h"
+#include "state/edit_history.h"
 
 namespace morlane
 {
@@ -65,6 +66,10 @@ void PresetManager::loadPreset(juce::File file)
     // Everything is read before anything is stored.
     const auto contents = PluginState::readDocument(*document, parameters, laneCount);
     const bool becomesCurrent = contents.parameterState.isValid();
+
+    if (editHistory != nullptr)
+        editHistory->beginStep("Load Preset \"" + file.getFileNameWithoutExtension() + "\"");
+    const EditHistory::Recording recording(editHistory, true);
 
     if (becomesCurrent)
         parameters.replaceState(contents.parameterState);

@@ -10,6 +10,8 @@
 
 namespace morlane
 {
+class EditHistory;
+
 // The preset library: where presets live, which one is current, listing the
 // presets beside it, loading and writing preset files, and whether the state
 // was edited since the current preset was loaded or saved. Broadcasts a change
@@ -30,7 +32,8 @@ public:
 
     // Reads a preset file into the parameters and patterns. An unreadable or
     // malformed file changes nothing; one of another maker or product is
-    // reported through onIncompatiblePreset and changes nothing.
+    // reported through onIncompatiblePreset and changes nothing. A load that
+    // changes anything is one step of the edit history, when there is one.
     void loadPreset(juce::File file);
 
     // Writes the current state as a preset file (through a temporary file that
@@ -65,6 +68,9 @@ public:
     // current preset, the edited mark), so that the host can be told its
     // project changed. The processor sets it; unset, nothing is told.
     std::function<void()> onStateChanged;
+
+    // Where preset loads are recorded so that they can be undone; none when null.
+    EditHistory* editHistory = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/sequencer_data.h"
+#include "state/edit_history.h"
 #include "state/preference_manager.h"
 #include "state/preset_manager.h"
 #include "state/state_change_announcer.h"
@@ -21,5 +22,6 @@ struct EditorContext
     PresetManager& presetManager;
     PreferenceManager& preferenceManager;
     StateChangeAnnouncer& stateChangeAnnouncer;
+    EditHistory& editHistory;
 };
 } // namespace morlane

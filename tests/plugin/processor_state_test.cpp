@@ -45,7 +45,7 @@ TEST(ProcessorState, ChunkIsTheStateLayersAndRestoresIntoAnotherInstance)
     EXPECT_TRUE(testing_support::capture(restored) == before);
 }
 
-TEST(ProcessorState, PresetLibraryStartsAtTheDefaultPresetWithoutReadingIt)
+TEST(ProcessorState, PresetLibraryStartsAtTheDefaultPresetWithoutReadingItAndRecordsLoads)
 {
     Processor processor;
     EXPECT_EQ(processor.presetManager.presetPath, morlane::kDefaultPresetPath);
@@ -53,6 +53,7 @@ TEST(ProcessorState, PresetLibraryStartsAtTheDefaultPresetWithoutReadingIt)
     EXPECT_EQ(processor.presetManager.laneNames, (morlane::LaneNames{"level", "polarity", "divisions", "type"}));
     EXPECT_EQ(processor.presetManager.sequencerData, &processor.sequencerData);
     EXPECT_EQ(&processor.presetManager.parameters, &processor.parameters);
+    EXPECT_EQ(processor.presetManager.editHistory, &processor.editHistory);
     EXPECT_EQ(processor.parameters.state.getType().toString(), "Parameters");
 }
 } // namespace

@@ -11,6 +11,7 @@ BareInstance::BareInstance()
     : parameters(*this, nullptr), presetManager(parameters, &sequencerData, morlane::kNumLanes, morlane::kLaneNames),
       preferenceManager(morlane::kManufacturer, morlane::kProductName)
 {
+    presetManager.editHistory = &editHistory;
     morlane::addPluginParameters(parameters);
     presetManager.edits.markClean();
     presetManager.onStateChanged = [this] { stateChangeAnnouncer.markChanged(); };

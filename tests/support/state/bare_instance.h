@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/sequencer_data.h"
+#include "state/edit_history.h"
 #include "state/preference_manager.h"
 #include "state/preset_manager.h"
 #include "state/state_change_announcer.h"
@@ -14,8 +15,8 @@ namespace testing_support
 // The parts of one plug-in instance below its window, on a bare processor of the
 // framework and set up as the plug-in's processor sets them up: the parameter tree made
 // from the parameter table, the sequencer data with its default patterns, the preset
-// library, the preference store, the host change announcement and the state chunk
-// through the state layer. State and window tests use it where the plug-in's processor
+// library, the preference store, the host change announcement, the edit history and
+// the state chunk through the state layer. State and window tests use it where the plug-in's processor
 // would bring the plug-in shell along. It makes no sound.
 class BareInstance : public juce::AudioProcessor
 {
@@ -48,5 +49,6 @@ public:
     morlane::PresetManager presetManager;
     morlane::PreferenceManager preferenceManager;
     morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
+    morlane::EditHistory editHistory{parameters, sequencerData, presetManager, stateChangeAnnouncer};
 };
 } // namespace testing_support
