@@ -1,5 +1,12 @@
 // The step canvas is repainted by the editor's timer about 60 times a second
 // while the window is open; these measure one paint into a software image.
+//
+// CanvasFullPaint paints everything, as after an edit. CanvasPlayStepTick paints
+// what a move of the play step repaints (the old and the new play column) and,
+// interleaved in the same run, a full paint as its baseline; the counters give
+// both and their ratio. Patterns: 0 busy (every shape, polarity and repeat
+// count), 1 a plain gate (flat steps on and off, a few gates). CanvasCallgrind
+// runs fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
 #include "ui/palette.h"
@@ -8,81 +15,149 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
+
 namespace
 {
-struct BusyCanvas
+constexpr int kLength = 27;
+
+struct CanvasRig
 {
-    BusyCanvas() : canvas(processor.parameters, morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateD)
+    CanvasRig(int pattern, float windowScale)
+        : canvas(processor.parameters, morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateD),
+          scale(windowScale), image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale),
+                                    true, juce::SoftwareImageType())
     {
-        // Every shape, polarity and repeat count, with levels all over the lane.
-        auto& pattern = processor.sequencerData.stepValues[0];
+        auto& lanes = processor.sequencerData.stepValues[0];
         for (int s = 0; s < morlane::kMaxSteps; ++s)
         {
-            pattern[morlane::kLaneLevel][s].store(static_cast<float>((s * 7) % 12) / 11.0f);
-            pattern[morlane::kLanePolarity][s].store(static_cast<float>(s % 2));
-            pattern[morlane::kLaneDivisions][s].store(static_cast<float>(s % 4));
-            pattern[morlane::kLaneType][s].store(static_cast<float>(s % 6));
+            const bool busy = pattern == 0;
+            lanes[morlane::kLaneLevel][s].store(busy ? static_cast<float>((s * 7) % 12) / 11.0f
+                                                     : (s % 3 == 1 ? 0.0f : 1.0f));
+            lanes[morlane::kLanePolarity][s].store(busy ? static_cast<float>(s % 2) : 1.0f);
+            lanes[morlane::kLaneDivisions][s].store(busy ? static_cast<float>(s % 4) : 0.0f);
+            lanes[morlane::kLaneType][s].store(busy ? static_cast<float>(s % 6) : (s % 4 == 3 ? 4.0f : 5.0f));
         }
-        processor.sequencerData.patternLength[0].store(27.0f);
+        processor.sequencerData.patternLength[0].store(static_cast<float>(kLength));
         canvas.sequencerData = &processor.sequencerData;
         canvas.setColour(morlane::Morlane_Canvas::secondaryColourId, morlane::Colours::yellow);
         canvas.setBounds(0, 42, 880, 272);
+        fullPaint(); // the fonts' first use
     }
 
-    MorlaneTemplateAudioProcessor processor;
-    morlane::Morlane_Canvas canvas;
-};
-
-// The whole canvas into a window-sized image, as the timer's full repaint does.
-void BM_CanvasFullPaint(benchmark::State& state)
-{
-    BusyCanvas busy;
-    const float scale = static_cast<float>(state.range(0)) / 10.0f;
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale), true,
-                      juce::SoftwareImageType());
-    int step = 0;
-    for (auto _ : state)
+    void fullPaint()
     {
-        busy.canvas.playStep = step;
-        step = (step + 1) % 27;
+        canvas.playStep = step;
+        step = (step + 1) % kLength;
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
-        busy.canvas.paintEntireComponent(g, true);
+        canvas.paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelData());
     }
-}
-BENCHMARK(BM_CanvasFullPaint)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-// Only the old and the new play marker's strips, as setPlayStep asks for.
-void BM_CanvasPlayMarkerPaint(benchmark::State& state)
-{
-    BusyCanvas busy;
-    const float scale = static_cast<float>(state.range(0)) / 10.0f;
-    juce::Image image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale), true,
-                      juce::SoftwareImageType());
-    int step = 0;
-    for (auto _ : state)
+    // What the window repaints when the play step moves on by one.
+    void tick()
     {
-        const int next = (step + 1) % 27;
-        juce::RectangleList<int> dirty(busy.canvas.getPlayMarkerArea(step));
-        dirty.add(busy.canvas.getPlayMarkerArea(next));
-        busy.canvas.playStep = next;
+        const int next = (step + 1) % kLength;
+        const auto dirty = canvas.getPlayMoveArea(step, next);
+        canvas.playStep = next;
         step = next;
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         g.reduceClipRegion(dirty);
-        busy.canvas.paintEntireComponent(g, true);
+        canvas.paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelData());
     }
-}
-BENCHMARK(BM_CanvasPlayMarkerPaint)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
-// A timer tick that finds nothing changed: the check of the shown pattern against the last full repaint.
-void BM_CanvasTickCheck(benchmark::State& state)
+
+    MorlaneTemplateAudioProcessor processor;
+    morlane::Morlane_Canvas canvas;
+    float scale;
+    juce::Image image;
+    int step = 0;
+};
+
+float scaleOf(const benchmark::State& state)
 {
-    BusyCanvas busy;
-    busy.canvas.setPlayStep(3);
-    for (auto _ : state)
-        busy.canvas.setPlayStep(3);
+    return static_cast<float>(state.range(0)) / 10.0f;
 }
-BENCHMARK(BM_CanvasTickCheck)->Unit(benchmark::kNanosecond);
+
+void CanvasFullPaint(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
+    for (auto _ : state)
+        rig.fullPaint();
+}
+BENCHMARK(CanvasFullPaint)
+    ->ArgNames({"scale10", "pattern"})
+    ->ArgsProduct({{10, 20}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+void CanvasPlayStepTick(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
+    using Clock = std::chrono::steady_clock;
+    double tickSeconds = 0.0, fullSeconds = 0.0;
+    int ticks = 0, fulls = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        rig.tick();
+        const auto tickEnd = Clock::now();
+        const double tick = std::chrono::duration<double>(tickEnd - start).count();
+        state.SetIterationTime(tick);
+        tickSeconds += tick;
+        ++ticks;
+        // The baseline, in the same run: a full paint after every eighth tick.
+        if (ticks % 8 == 0)
+        {
+            const auto fullStart = Clock::now();
+            rig.fullPaint();
+            fullSeconds += std::chrono::duration<double>(Clock::now() - fullStart).count();
+            ++fulls;
+        }
+    }
+    if (ticks > 0 && fulls > 0)
+    {
+        state.counters["tick_us"] = tickSeconds / ticks * 1e6;
+        state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
+        state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
+    }
+}
+BENCHMARK(CanvasPlayStepTick)
+    ->ArgNames({"scale10", "pattern"})
+    ->ArgsProduct({{10, 20}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A timer tick that finds nothing changed: the check of the shown pattern against the last full repaint.
+void CanvasTickCheck(benchmark::State& state)
+{
+    CanvasRig rig(0, 1.0f);
+    rig.canvas.setPlayStep(3);
+    for (auto _ : state)
+        rig.canvas.setPlayStep(3);
+}
+BENCHMARK(CanvasTickCheck)->Unit(benchmark::kNanosecond);
+
+// For callgrind: kind 0 full paints, 1 ticks; a run of n paints after the rig's first one.
+void CanvasCallgrind(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(2)), static_cast<float>(state.range(1)) / 10.0f);
+    const bool ticks = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        if (ticks)
+            rig.tick();
+        else
+            rig.fullPaint();
+    }
+}
+BENCHMARK(CanvasCallgrind)
+    ->ArgNames({"kind", "scale10", "pattern"})
+    ->ArgsProduct({{0, 1}, {10, 20}, {0, 1}})
+    ->Iterations(kLength * 4);
+BENCHMARK(CanvasCallgrind)
+    ->ArgNames({"kind", "scale10", "pattern"})
+    ->ArgsProduct({{0, 1}, {10, 20}, {0, 1}})
+    ->Iterations(kLength * 8);
 } // namespace

@@ -11,6 +11,7 @@ MorlaneTemplateAudioProcessorEditor::MorlaneTemplateAudioProcessorEditor(Morlane
     addAndMakeVisible(content);
 
     editorInfo.scale = morlane::readEditorScale(owner.preferenceManager, editorInfo);
+    content.describeScaleButtons();
 
     setVisible(false);
     setBounds(getX(), getY(), editorInfo.scaledWidth(), editorInfo.scaledHeight());

@@ -3,7 +3,9 @@
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
 #include "engine/sequencer_rules.h"
+#include "ui/control_texts.h"
 #include "ui/fonts.h"
+#include "ui/framework_look.h"
 #include "ui/palette.h"
 
 namespace morlane
@@ -26,8 +28,12 @@ Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& i
       patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
       ratioSelector(owner.parameters), swing(owner.parameters, kParameter_SequencerSwing),
       shape(owner.parameters, kParameter_EnvelopeShape), lag(owner.parameters, kParameter_EnvelopeLag),
-      depth(owner.parameters, kParameter_EnvelopeDepth)
+      depth(owner.parameters, kParameter_EnvelopeDepth),
+      productLine(juce::String("Pulsane ") + kProductVersion + " envelope sequencer")
 {
+    useWindowLook(windowLook);
+    setLookAndFeel(&windowLook);
+    setWantsKeyboardFocus(true);
     layOut();
     startTimer(kTimerIntervalMs);
 }
@@ -35,6 +41,7 @@ Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& i
 Morlane_Editor::~Morlane_Editor()
 {
     stopTimer();
+    setLookAndFeel(nullptr);
     scaleUpButton.removeListener(this);
     scaleDownButton.removeListener(this);
 }
@@ -56,9 +63,10 @@ void Morlane_Editor::layOut()
     scaleUpButton.setBounds(W - 20, H - 20, 20, 20);
     scaleUpButton.setShape(1);
     addAndMakeVisible(scaleUpButton);
+    describeScaleButtons();
 
     titleLabel.setBounds(15, 15, 200, 20);
-    titleLabel.setText(juce::String("Pulsane ") + kProductVersion + " envelope sequencer", juce::dontSendNotification);
+    titleLabel.setText(productLine, juce::dontSendNotification);
     titleLabel.setFont(Fonts::title());
     titleLabel.setJustificationType(juce::Justification::left);
     titleLabel.setColour(juce::Label::textColourId, Colours::grey);
@@ -68,6 +76,7 @@ void Morlane_Editor::layOut()
     const auto announce = [this] { context.stateChangeAnnouncer.markChanged(); };
 
     canvas.sequencerData = &context.sequencerData;
+    canvas.editHistory = &context.editHistory;
     canvas.onPatternEdited = announce;
     canvas.setBounds(0, 42, W, 272);
     canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
@@ -99,11 +108,14 @@ void Morlane_Editor::layOut()
     placeGroup(depth, lag.slider.getX() + 132, sliderY, "Depth", Colours::yellow, Colours::darkYellow, true);
 
     menu.sequencerData = &context.sequencerData;
+    menu.editHistory = &context.editHistory;
     menu.onPatternEdited = announce;
     menu.setBounds(ratioSelector.getX(), H - 59, 594, 34);
     menu.setColour(Morlane_Menu::foregroundColourId, Colours::white);
     menu.setColour(Morlane_Menu::backgroundColourId, Colours::grey);
     addChildComponent(menu);
+
+    addChildComponent(tooltipWindow);
 }
 
 void Morlane_Editor::placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
@@ -143,7 +155,35 @@ void Morlane_Editor::buttonClicked(juce::Button* button)
         return;
 
     applyScale();
+    describeScaleButtons();
     preferenceManager.setPreference(kEditorScaleKey, static_cast<double>(editorInfo.scale));
+}
+
+void Morlane_Editor::describeScaleButtons()
+{
+    scaleDownButton.setTooltip(scaleButtonTooltip(false, editorInfo.scale));
+    scaleUpButton.setTooltip(scaleButtonTooltip(true, editorInfo.scale));
+}
+
+bool Morlane_Editor::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (!mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const int code = key.getKeyCode();
+    const bool z = code == 'z' || code == 'Z';
+    const bool y = code == 'y' || code == 'Y';
+    if (z && !mods.isShiftDown())
+    {
+        context.editHistory.undo();
+        return true;
+    }
+    if ((z && mods.isShiftDown()) || (y && !mods.isShiftDown()))
+    {
+        context.editHistory.redo();
+        return true;
+    }
+    return false;
 }
 
 void Morlane_Editor::applyScale()
@@ -160,6 +200,16 @@ void Morlane_Editor::timerCallback()
 {
     // The canvas repaints what the new play step and any edit changed.
     canvas.setPlayStep(context.currentStep.load(std::memory_order_relaxed));
+    // The title area reads out the step under the pointer (in white and in the smaller label font,
+    // so that the longest readout fits its width), and names the product otherwise.
+    const auto readout = canvas.getReadout();
+    const bool reading = readout.isNotEmpty();
+    if (reading != (titleLabel.getFont() == Fonts::label()))
+    {
+        titleLabel.setFont(reading ? Fonts::label() : Fonts::title());
+        titleLabel.setColour(juce::Label::textColourId, reading ? Colours::white : Colours::grey);
+    }
+    titleLabel.setText(reading ? readout : productLine, juce::dontSendNotification);
     // The selector's numbers mark the patterns with content, which the canvas,
     // the menu and preset loads change; it repaints when one of them changed.
     std::array<bool, kNumPatterns> content{};

@@ -20,10 +20,13 @@ namespace morlane
 {
 // The window's content at its design size: every control, the canvas, the
 // sequence menu and the preset strip, laid out once and scaled as a whole by
-// the host-facing editor. Its 16 ms timer moves the play marker, refreshes the
+// the host-facing editor. Its 16 ms timer moves the play marker, shows the
+// values of the step under the pointer in the title area, refreshes the
 // pattern selector, shows or hides the menu and tells the host about pattern
-// edits. It paints nothing itself: the host-facing editor's background shows
-// wherever no control draws.
+// edits. Ctrl+Z undoes a pattern edit or preset load, Ctrl+Shift+Z and Ctrl+Y
+// redo it; a click anywhere in the window gives it the keyboard. It paints
+// nothing itself: the host-facing editor's background shows wherever no
+// control draws.
 class Morlane_Editor : public juce::Component, public juce::Button::Listener, public juce::Timer
 {
 public:
@@ -32,6 +35,9 @@ public:
 
     void buttonClicked(juce::Button* button) override;
     void timerCallback() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    // The scale buttons' tooltips name the window's current scale; call after it changed.
+    void describeScaleButtons();
 
     // One host parameter's group: its name, its slider and its value text.
     struct ParameterGroup
@@ -47,6 +53,8 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
     PreferenceManager& preferenceManager;
     Morlane_EditorInfo& editorInfo;
+    // The framework's own drawing (tooltips, the canvas menu) in the window's palette and typeface.
+    juce::LookAndFeel_V4 windowLook;
 
     // In construction order, which is also the paint order of what they add.
     Morlane_ShapeButton scaleDownButton;
@@ -62,12 +70,16 @@ public:
     ParameterGroup shape;
     ParameterGroup lag;
     ParameterGroup depth;
+    // Above everything, shown over the control under a resting pointer.
+    juce::TooltipWindow tooltipWindow{nullptr, 700};
 
 private:
     void layOut();
     void placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
                     juce::Colour trackColour, bool centreMark);
     void applyScale();
+
+    const juce::String productLine;
 
     // Which patterns the pattern selector last showed with content.
     std::array<bool, kNumPatterns> shownPatternContent{};

@@ -1,5 +1,6 @@
 #include "ui/menu_button.h"
 
+#include "ui/control_texts.h"
 #include "ui/palette.h"
 
 namespace morlane
@@ -11,6 +12,11 @@ Morlane_MenuButton::Morlane_MenuButton()
 }
 
 Morlane_MenuButton::~Morlane_MenuButton() = default;
+
+juce::String Morlane_MenuButton::getTooltip()
+{
+    return menuButtonTooltip(menuOpen);
+}
 
 void Morlane_MenuButton::mouseDown(const juce::MouseEvent&)
 {

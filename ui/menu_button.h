@@ -6,7 +6,7 @@ namespace morlane
 {
 // The sequence menu's toggle: three dots when closed, a cross when open. Any
 // press toggles it; the window reads `menuOpen` on its timer.
-class Morlane_MenuButton : public juce::Component
+class Morlane_MenuButton : public juce::Component, public juce::TooltipClient
 {
 public:
     enum ColourIds
@@ -20,6 +20,7 @@ public:
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    juce::String getTooltip() override;
 
     bool isMenuOpen() const noexcept { return menuOpen; }
 

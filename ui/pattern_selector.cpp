@@ -2,6 +2,7 @@
 
 #include "engine/parameter_table.h"
 #include "engine/sequencer_rules.h"
+#include "ui/control_texts.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -21,24 +22,41 @@ Morlane_PatternSelector::~Morlane_PatternSelector()
         attachment.endGesture();
 }
 
-void Morlane_PatternSelector::mouseDown(const juce::MouseEvent& e)
+int Morlane_PatternSelector::boxAt(float x) const
 {
     const auto s = slotWidth();
-    const auto x = e.position.x;
     for (int k = 1; k <= kNumPatterns; ++k)
-    {
         if (2.0f + static_cast<float>(k - 1) * s <= x && x <= 2.0f + static_cast<float>(k) * s)
-        {
-            if (!gestureOpen)
-            {
-                attachment.beginGesture();
-                gestureOpen = true;
-            }
-            attachment.setPlainValue(static_cast<float>(k));
-            return;
-        }
-    }
+            return k;
+    return 0;
+}
+
+void Morlane_PatternSelector::mouseDown(const juce::MouseEvent& e)
+{
     // The margins select nothing and open no edit.
+    const int k = boxAt(e.position.x);
+    if (k == 0)
+        return;
+    if (!gestureOpen)
+    {
+        attachment.beginGesture();
+        gestureOpen = true;
+    }
+    attachment.setPlainValue(static_cast<float>(k));
+}
+
+juce::String Morlane_PatternSelector::getTooltip()
+{
+    return getTooltipAt(getMouseXYRelative().toFloat());
+}
+
+juce::String Morlane_PatternSelector::getTooltipAt(juce::Point<float> position) const
+{
+    const int k = boxAt(position.x);
+    if (k == 0)
+        return {};
+    const bool content = sequenceData != nullptr && patternHasContent(*sequenceData, k - 1);
+    return patternBoxTooltip(k, k == static_cast<int>(currentPattern), content);
 }
 
 void Morlane_PatternSelector::mouseUp(const juce::MouseEvent&)

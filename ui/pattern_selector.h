@@ -11,7 +11,7 @@ namespace morlane
 // A row of eight boxes, one per pattern: numbered when the pattern has
 // content, "-" when it is empty, the current one outlined in the primary
 // colour. A press on a box selects that pattern.
-class Morlane_PatternSelector : public juce::Component, public Morlane_ParameterListener
+class Morlane_PatternSelector : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
     enum ColourIds
@@ -31,9 +31,14 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void parameterChanged(juce::RangedAudioParameter* parameter, float plainValue) override;
+    // The box under the pointer: which pattern, whether it plays and whether it has content.
+    juce::String getTooltip() override;
+    juce::String getTooltipAt(juce::Point<float> position) const;
 
 private:
     float slotWidth() const { return static_cast<float>(getWidth() - 4) * 0.125f; }
+    // The pattern number (1 to 8) of the box at x, 0 in the margins.
+    int boxAt(float x) const;
 
     Morlane_ParameterAttachment attachment;
     const SequencerData* sequenceData = nullptr;

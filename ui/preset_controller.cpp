@@ -1,6 +1,7 @@
 #include "ui/preset_controller.h"
 
 #include "engine/identity.h"
+#include "ui/control_texts.h"
 #include "ui/incompatible_preset_alert.h"
 #include "ui/palette.h"
 #include "ui/replace_preset_alert.h"
@@ -45,6 +46,11 @@ PresetController::PresetController(juce::Component& parent, PresetManager& manag
         p.button.addListener(this);
         parentComponent.addAndMakeVisible(p.button);
     }
+
+    previousButton.setTooltip(presetButtonTooltip(PresetButton::previous));
+    nextButton.setTooltip(presetButtonTooltip(PresetButton::next));
+    browseButton.setTooltip(presetButtonTooltip(PresetButton::browse));
+    saveButton.setTooltip(presetButtonTooltip(PresetButton::save));
 
     presetManager.addChangeListener(this);
     presetManager.onIncompatiblePreset = showIncompatiblePresetAlert;
@@ -206,6 +212,9 @@ void PresetController::showPresetName()
     presetNameButton.text =
         juce::File::createFileWithoutCheckingPath(presetManager.presetPath).getFileNameWithoutExtension() +
         (shownEdited ? " *" : "");
+    presetNameButton.setTooltip(presetNameTooltip(
+        juce::File::createFileWithoutCheckingPath(presetManager.presetPath).getFileNameWithoutExtension(),
+        shownEdited));
     presetNameButton.repaint();
 }
 

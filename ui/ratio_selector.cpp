@@ -1,6 +1,7 @@
 #include "ui/ratio_selector.h"
 
 #include "engine/parameter_table.h"
+#include "ui/control_texts.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -12,6 +13,11 @@ constexpr float kDragStepPerPixel = 0.002f;
 constexpr float kWheelFactor = 0.25f;
 constexpr float kFineWheelFactor = 0.025f;
 } // namespace
+
+juce::String Morlane_RatioSelector::getTooltip()
+{
+    return ratioTooltip(numeratorText.getIntValue(), denominatorText.getIntValue());
+}
 
 Morlane_RatioSelector::Morlane_RatioSelector(juce::AudioProcessorValueTreeState& state)
     : numeratorAttachment(state, kParameter_SequencerRateN), denominatorAttachment(state, kParameter_SequencerRateD)

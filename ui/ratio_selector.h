@@ -10,7 +10,7 @@ namespace morlane
 // The sequencer rate as numerator : denominator in a faint pill. Vertical
 // drags or the wheel edit the half under the press; a double-click or
 // Alt-click returns both halves to their defaults.
-class Morlane_RatioSelector : public juce::Component, public Morlane_ParameterListener
+class Morlane_RatioSelector : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
     enum ColourIds
@@ -28,6 +28,8 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
     void parameterChanged(juce::RangedAudioParameter* parameter, float plainValue) override;
+    // The step length, with its note value where it has a common name.
+    juce::String getTooltip() override;
 
 private:
     enum Part

@@ -1,5 +1,6 @@
 #include "ui/slider.h"
 
+#include "ui/control_texts.h"
 #include "ui/palette.h"
 
 namespace morlane
@@ -24,6 +25,17 @@ Morlane_Slider::~Morlane_Slider()
     // A window closed in the middle of a drag must not leave the host's edit open.
     if (gestureOpen)
         attachment.endGesture();
+}
+
+juce::String Morlane_Slider::getTooltip()
+{
+    auto* parameter = attachment.getParameter();
+    if (parameter == nullptr)
+        return {};
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+        if (parameter->getParameterID() == kParameterTable[i].id)
+            return parameterTooltip(static_cast<ParameterIndex>(i), parameter->getText(parameter->getValue(), 100));
+    return {};
 }
 
 float Morlane_Slider::valueAt(float x) const

@@ -11,7 +11,7 @@ namespace morlane
 // rounded thumb. A press jumps the thumb under the mouse, Shift adjusts finely,
 // a double-click or Alt-click returns to the default, the wheel nudges. It
 // always draws the value the parameter echoes back.
-class Morlane_Slider : public juce::Component, public Morlane_ParameterListener
+class Morlane_Slider : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
     enum ColourIds
@@ -29,6 +29,8 @@ public:
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void paint(juce::Graphics& g) override;
     void parameterChanged(juce::RangedAudioParameter* parameter, float plainValue) override;
+    // What the parameter does and its value as it shows it.
+    juce::String getTooltip() override;
 
     // A small dot at the middle of the track; set by the owner after construction.
     bool showsCentreMark = false;

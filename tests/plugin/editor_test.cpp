@@ -39,7 +39,8 @@ struct EditorFixture : testing::Test
 };
 
 // The window's layout and paint order: the preset strip first (lowest), then
-// every control in the order of the table, the sequence menu last and hidden.
+// every control in the order of the table, the sequence menu hidden, and the
+// tooltip window, hidden until a tip shows, above them all.
 TEST_F(EditorFixture, LaysOutEveryControlInPaintOrder)
 {
     auto editor = openEditor();
@@ -78,13 +79,16 @@ TEST_F(EditorFixture, LaysOutEveryControlInPaintOrder)
         {&c.depth.nameLabel, {737, 329, 110, 20}},
         {&c.depth.valueLabel, {745, 329, 110, 20}},
         {&c.menu, {259, 327, 594, 34}},
+        {&c.tooltipWindow, {0, 0, 0, 0}},
     };
     ASSERT_EQ(c.getNumChildComponents(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < c.getNumChildComponents(); ++i)
     {
         EXPECT_EQ(c.getChildComponent(i), expected[i].component) << "paint position " << i;
         EXPECT_EQ(expected[i].component->getBounds(), expected[i].bounds) << "paint position " << i;
-        EXPECT_EQ(expected[i].component->isVisible(), expected[i].component != &c.menu) << "paint position " << i;
+        EXPECT_EQ(expected[i].component->isVisible(),
+                  expected[i].component != &c.menu && expected[i].component != &c.tooltipWindow)
+            << "paint position " << i;
     }
     EXPECT_EQ(c.getBounds(), juce::Rectangle<int>(0, 0, 880, 386));
     EXPECT_EQ(editor->getBounds().getWidth(), 880);

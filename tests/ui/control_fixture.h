@@ -4,9 +4,13 @@
 #include "support/state/bare_instance.h"
 #include "support/state/host_recorder.h"
 #include "support/ui/ui_events.h"
+#include "ui/editor.h"
+#include "ui/editor_context.h"
+#include "ui/editor_info.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace ui_tests
@@ -35,6 +39,28 @@ struct ControlFixture : testing::Test
     }
 
     static void pumpMessages(int milliseconds = 30) { testing_support::runDispatchLoopUntil(milliseconds); }
+};
+
+// The window's content on an instance's parts, laid out at its design size with its
+// scale buttons described, as the plug-in's window holds it (without the window
+// that would follow the scale).
+struct OpenWindow
+{
+    explicit OpenWindow(testing_support::BareInstance& instance)
+        : content(std::make_unique<morlane::Morlane_Editor>(contextOf(instance), info))
+    {
+        content->setBounds(0, 0, info.width, info.height);
+        content->describeScaleButtons();
+    }
+
+    static morlane::EditorContext contextOf(testing_support::BareInstance& i)
+    {
+        return {i.parameters,        i.sequencerData,        i.currentStep, i.presetManager,
+                i.preferenceManager, i.stateChangeAnnouncer, i.editHistory};
+    }
+
+    morlane::Morlane_EditorInfo info;
+    std::unique_ptr<morlane::Morlane_Editor> content;
 };
 
 // Colours compared with a small tolerance for anti-aliasing and rounding.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -133,7 +134,10 @@ TEST_F(RealWindow, OpensAtTheDesignSizeWithEveryControl)
     // The background shows wherever no control draws.
     EXPECT_GT(countPixels(shot, {0, 316, 20, 16}, layout::background), 300);
     // The canvas's lanes, the sliders' labels and tracks, the preset strip's glyphs.
-    EXPECT_GT(countPixels(shot, layout::levelCell(0), layout::darker, 2), 1000);
+    // (Two cells far apart, so that the playing step's band lies over one of them at most.)
+    EXPECT_GT(std::max(countPixels(shot, layout::levelCell(0), layout::darker, 2),
+                       countPixels(shot, layout::levelCell(16), layout::darker, 2)),
+              1000);
     EXPECT_GT(yellowIn(shot, layout::depthSlider), 30);
     EXPECT_GT(countPixels(shot, layout::swingSlider, layout::white, 40), 30);
     for (const auto& button : {layout::previousButton, layout::nextButton, layout::browseButton, layout::saveButton})
@@ -413,6 +417,115 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; })) << "the host is told of the load";
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->stepValue(0, 0, 9) - 0.5f) < 0.01f; }))
         << "the canvas edit was saved with the replace";
+}
+
+// The canvas menu's box: where its background colour (the palette's black, drawn nowhere else) is.
+juce::Rectangle<int> popupMenuArea(const juce::Image& image)
+{
+    juce::Rectangle<int> area;
+    const juce::Colour black{0xFF161616};
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (countPixels(image, {x, y, 1, 1}, black, 3) == 1)
+                area = area.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
+    return area;
+}
+
+// Text pixels of a menu row: bright for an item that can be chosen, dim for a greyed one.
+int brightTextIn(const juce::Image& image, juce::Rectangle<int> row)
+{
+    return countPixels(image, row, layout::white, 50);
+}
+
+// Undo and redo as a user reaches them: Ctrl+Z and Ctrl+Shift+Z once a click
+// gave the window the keyboard, a menu command undone, the canvas's
+// right-click menu, and the history still there after the window was closed.
+TEST_F(RealWindow, UndoesAndRedoesWithTheKeysAndTheCanvasMenu)
+{
+    auto id = open();
+    Pointer pointer(id);
+    const auto level = [&] { return plugin->stepValue(0, 0, 4); };
+    const auto shows = [&](float value)
+    {
+        return waitForPicture(id, [value](const juce::Image& i)
+                              { return yellowIn(i, levelLine(4, value)) > 8 && yellowIn(i, levelLine(4, 0.6f)) == 0; });
+    };
+
+    pointer.click(layout::stepCentreX(4), layout::levelY(0.25f));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(level() - 0.25f) < 0.01f; })) << level();
+    ASSERT_TRUE(shows(0.25f));
+
+    pointer.key("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return level() == 1.0f; })) << "the state chunk has the old value: " << level();
+    EXPECT_TRUE(shows(1.0f)) << "and the canvas shows it";
+    pointer.key("ctrl+shift+z");
+    EXPECT_TRUE(waitUntil([&] { return std::abs(level() - 0.25f) < 0.01f; })) << level();
+    EXPECT_TRUE(shows(0.25f));
+
+    // Reset from the menu, undone.
+    pointer.click(layout::menuButton.getCentreX(), layout::menuButton.getCentreY());
+    ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
+                               { return countPixels(i, layout::menu.reduced(12, 4), layout::darker, 2) > 8000; }));
+    const auto items = menuItemCentres(shot);
+    ASSERT_EQ(items.size(), 11u);
+    pointer.click(items[2], layout::menu.getCentreY());
+    EXPECT_TRUE(waitUntil([&] { return level() == 1.0f; })) << level();
+    pointer.key("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return std::abs(level() - 0.25f) < 0.01f; })) << "Reset undone: " << level();
+    EXPECT_TRUE(shows(0.25f));
+    juce::Thread::sleep(450);
+    pointer.click(layout::menuButton.getCentreX(), layout::menuButton.getCentreY());
+
+    // The right button opens the canvas menu and edits nothing: "Undo Draw Level" and
+    // "Redo Reset", both available. Choosing the first undoes the level.
+    const auto rightClickMenu = [&]
+    {
+        pointer.click(layout::stepCentreX(12), layout::levelY(0.6f), 3);
+        juce::Rectangle<int> area;
+        waitForPicture(id, [&](const juce::Image& i) { return (area = popupMenuArea(i)).getHeight() > 30; });
+        return area;
+    };
+    auto popup = rightClickMenu();
+    ASSERT_GT(popup.getHeight(), 30) << "a menu opened beside the pointer";
+    EXPECT_TRUE(popup.getWidth() > 80 && popup.getHeight() < 120) << popup.toString();
+    const auto rows = [](juce::Rectangle<int> area)
+    {
+        auto inner = area.reduced(2, 4);
+        auto top = inner.removeFromTop(inner.getHeight() / 2);
+        return std::pair{top, inner};
+    };
+    EXPECT_GT(brightTextIn(shot, rows(popup).first), 20) << "Undo Draw Level";
+    EXPECT_GT(brightTextIn(shot, rows(popup).second), 20) << "Redo Reset";
+    EXPECT_EQ(plugin->stepValue(0, 0, 12), 1.0f) << "the right button draws nothing";
+    // The menu watches the button's state as a hand holds it, not as an instant click.
+    pointer.moveTo(rows(popup).first.getCentreX(), rows(popup).first.getCentreY());
+    juce::Thread::sleep(150);
+    pointer.press();
+    juce::Thread::sleep(150);
+    pointer.release();
+    EXPECT_TRUE(waitUntil([&] { return level() == 1.0f; })) << level();
+    EXPECT_TRUE(shows(1.0f));
+
+    // Nothing left to undo: the Undo item is greyed; Redo names the level drawn.
+    juce::Thread::sleep(300);
+    popup = rightClickMenu();
+    ASSERT_GT(popup.getHeight(), 30);
+    EXPECT_EQ(brightTextIn(shot, rows(popup).first), 0) << "Undo, greyed";
+    EXPECT_GT(countPixels(shot, rows(popup).first, juce::Colour(0xFF797979), 30), 10) << "Undo, greyed";
+    EXPECT_GT(brightTextIn(shot, rows(popup).second), 20) << "Redo Draw Level";
+    pointer.key("Escape");
+    EXPECT_TRUE(waitForPicture(id, [](const juce::Image& i) { return popupMenuArea(i).isEmpty(); }));
+
+    // A window opened again has the same history.
+    plugin->closeWindow();
+    id = open();
+    Pointer again(id);
+    again.click(10, 330); // the window's background: it takes the keyboard, nothing else happens
+    again.key("ctrl+shift+z");
+    EXPECT_TRUE(waitUntil([&] { return std::abs(level() - 0.25f) < 0.01f; })) << "redone: " << level();
+    again.key("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return level() == 1.0f; })) << "undone: " << level();
+    EXPECT_TRUE(shows(1.0f));
 }
 
 // Opening and closing the window many times while the audio thread plays must

@@ -1,7 +1,9 @@
 #include "ui/sequencer/canvas.h"
 
+#include "ui/control_texts.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
+#include "ui/sequencer/canvas_menu.h"
 #include "ui/sequencer/pattern_commands.h"
 
 #include <algorithm>
@@ -12,6 +14,11 @@ namespace morlane
 {
 namespace
 {
+// Steps at or past the pattern's length are drawn at this share of the lane colour.
+constexpr float kInactiveOpacity = 0.3f;
+// The rows of a step number's 20-pixel box that its digits can reach, from the top.
+constexpr float kNumberInkHeight = 16.0f;
+
 // The whole part of a stored lane value as the canvas draws it; a whole part far
 // out of any lane's range gives -1, which every lane draws as "other".
 int integerPart(float value) noexcept
@@ -65,8 +72,25 @@ const juce::PathStrokeType& stroke(float width)
 // small path in a large component this saves most of the work.
 void strokeClipped(juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
 {
+    if (path.isEmpty())
+        return;
     const juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(path.getBounds().expanded(type.getStrokeThickness() + 1.0f).getSmallestIntegerContainer());
+    g.strokePath(path, type);
+}
+
+// The same for a stroke known to lie within two areas: when the repaint touches only one of
+// them, the renderer works on that one alone (it is much faster on a single rectangle).
+void strokeWithin(juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type,
+                  juce::Rectangle<float> first, juce::Rectangle<float> second)
+{
+    const bool inFirst = g.clipRegionIntersects(first.getSmallestIntegerContainer());
+    const bool inSecond = g.clipRegionIntersects(second.getSmallestIntegerContainer());
+    if (!inFirst && !inSecond)
+        return;
+    const auto area = inFirst && inSecond ? first.getUnion(second) : (inFirst ? first : second);
+    const juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(area.getSmallestIntegerContainer());
     g.strokePath(path, type);
 }
 
@@ -209,12 +233,14 @@ int Morlane_Canvas::shownPattern() const noexcept
     return patternIndexFor(patternNumber);
 }
 
-juce::Rectangle<int> Morlane_Canvas::getPlayMarkerArea(int step) const
+juce::Rectangle<int> Morlane_Canvas::getPlayColumnArea(int step) const
 {
     const float x = gridX + static_cast<float>(step) * stepPitch;
-    return juce::Rectangle<float>(x + 5.0f, gridY - 8.0f, stepWidth - 10.0f, 1.0f)
-        .getSmallestIntegerContainer()
-        .expanded(1);
+    // From the play marker to the Type lane's bottom, exactly the step's cell: nothing of the
+    // neighbouring steps reaches into it, so only this step's own parts are drawn again.
+    const float top = gridY - 8.0f;
+    const float bottom = gridY + laneOffset[kLaneType] + laneHeight[kLaneType];
+    return juce::Rectangle<float>(x, top, stepWidth, bottom - top).getSmallestIntegerContainer();
 }
 
 Morlane_Canvas::Shown Morlane_Canvas::shownContent() const noexcept
@@ -243,9 +269,23 @@ void Morlane_Canvas::setPlayStep(int step)
     }
     if (step == playStep)
         return;
-    repaint(getPlayMarkerArea(playStep));
+    const auto area = getPlayMoveArea(playStep, step);
     playStep = step;
-    repaint(getPlayMarkerArea(playStep));
+    for (const auto& r : area)
+        repaint(r);
+}
+
+juce::RectangleList<int> Morlane_Canvas::getPlayMoveArea(int from, int to) const
+{
+    const auto before = getPlayColumnArea(from);
+    const auto after = getPlayColumnArea(to);
+    // Neighbouring columns (the usual move) as one area, with the grid line between them: the
+    // renderer works on one rectangle much faster than on a list of two.
+    if (std::abs(from - to) == 1)
+        return before.getUnion(after);
+    juce::RectangleList<int> both(before);
+    both.add(after);
+    return both;
 }
 
 //==============================================================================
@@ -270,6 +310,9 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     const float gridWidth = static_cast<float>(kMaxSteps) * P;
     auto laneArea = [&](int lane)
     { return juce::Rectangle<float>(gridX - 1.0f, gridY + laneOffset[lane], gridWidth, laneHeight[lane]); };
+    // Whether step s's cell is being repainted (the play-step tick repaints two cells only). The
+    // glyphs of the small lanes lie inside their cell, so no margin is needed.
+    auto columnVisible = [&](int s) { return clip.intersects(juce::Rectangle<float>(cellX(s), 0.0f, W, height)); };
 
     // The first and the last active step's markers; with one step they coincide.
     g.setColour(Colours::white);
@@ -289,26 +332,44 @@ void Morlane_Canvas::paint(juce::Graphics& g)
         fillClipped(g, endMarker);
     }
 
-    // Step numbers: active steps bright, the rest dim.
+    // Step numbers: active steps bright, the rest dim. Their digits end well above the box's
+    // bottom (gridY - 9 at the most), clear of the play marker's row that a play-step tick repaints.
     g.setFont(Fonts::step());
     for (int s = 0; s < kMaxSteps; ++s)
     {
         const juce::Rectangle<float> area(cellX(s), gridY - 25.0f, W, 20.0f);
-        if (!visible(area))
+        if (!clip.intersects(area.withHeight(kNumberInkHeight)))
             continue;
         g.setColour(s < length ? Colours::white : Colours::grey);
         g.drawText(stepNumberText(s), area, juce::Justification::centred);
     }
 
-    // The playing step, while it is inside the pattern.
-    if (storedLength > static_cast<float>(playStep) && playStep >= 0 && playStep < kMaxSteps)
+    // The playing step, while it is inside the pattern: a marker above it and a band behind its lanes.
+    const bool playing = storedLength > static_cast<float>(playStep) && playStep >= 0 && playStep < kMaxSteps;
+    if (playing)
     {
         g.setColour(Colours::white);
         g.fillRoundedRectangle(cellX(playStep) + 5.0f, gridY - 8.0f, W - 10.0f, 1.0f, 0.5f);
     }
 
+    // The Level lane's background, and the band: the palette's faint white over the lane and
+    // over the window's background below it, each laid down as its one opaque grey.
+    const juce::Rectangle<float> levelLane(gridX, gridY - 1.0f, gridWidth, laneHeight[0] + 2.0f);
+    const juce::Rectangle<float> band(cellX(playStep), gridY - 1.0f, W,
+                                      laneOffset[kLaneType] + laneHeight[kLaneType] + 1.0f);
+    juce::RectangleList<float> laneBackground(levelLane.getIntersection(clip));
+    if (playing)
+        laneBackground.subtract(band);
     g.setColour(Colours::darker);
-    g.fillRect(juce::Rectangle<float>(gridX, gridY - 1.0f, gridWidth, laneHeight[0] + 2.0f).getIntersection(clip));
+    g.fillRectList(laneBackground);
+    if (playing)
+    {
+        const auto inLane = band.getIntersection(levelLane);
+        g.setColour(Colours::darker.overlaidWith(Colours::darkWhite));
+        g.fillRect(inLane.getIntersection(clip));
+        g.setColour(Colours::background.overlaidWith(Colours::darkWhite));
+        g.fillRect(band.withTop(inLane.getBottom()).getIntersection(clip));
+    }
 
     // Grid: a line between every two steps, stronger ones grouping them by the rate's denominator.
     // The lines are vertical and 1 pixel wide, so each is filled as its rectangle rather than stroked.
@@ -327,6 +388,8 @@ void Morlane_Canvas::paint(juce::Graphics& g)
         gridLine(k);
     gridLine(kMaxSteps);
 
+    const auto dimmed = secondary.withMultipliedAlpha(kInactiveOpacity);
+    auto stepColour = [&](int s) { return s < length ? secondary : dimmed; };
     g.setColour(secondary);
     g.setFont(Fonts::label());
     const float labelWidth = gridX - 12.0f;
@@ -355,6 +418,22 @@ void Morlane_Canvas::paint(juce::Graphics& g)
             const int type = integerPart(data.stepValues[p][kLaneType][s].load());
             const float a = lineX(s);
             const float v = gridY + laneOffset[0] + (1.0f - level) * laneHeight[0];
+            const float end = type != 5 && plus ? bottom : v; // a plus shape ends at the lane's bottom
+            // Where the piece's stroke lies: the jump from where the previous step ended, at the
+            // step's left grid line, and the step's own shape, between its level and (unless it is
+            // flat) the lane's bottom; the last step also closes down to the bottom right.
+            constexpr float reach = 1.5f; // half the stroke, and a little
+            const auto jump = juce::Rectangle<float>::leftTopRightBottom(a, std::min(last.y, v), a, std::max(last.y, v))
+                                  .expanded(reach);
+            const auto shape =
+                juce::Rectangle<float>::leftTopRightBottom(a, v, a + P, type != 5 || s == kMaxSteps - 1 ? bottom : v)
+                    .expanded(reach);
+            if (!clip.intersects(jump.getUnion(shape)))
+            {
+                // Only where it ends matters to the next piece.
+                last = {a + P, end};
+                continue;
+            }
             piece.clear();
             piece.startNewSubPath(last);
             if (type == 5)
@@ -372,9 +451,10 @@ void Morlane_Canvas::paint(juce::Graphics& g)
             if (s == kMaxSteps - 1)
                 piece.lineTo(lineX(kMaxSteps), gridY + laneHeight[0]);
             last = piece.getCurrentPosition();
-            if (visible(piece.getBounds()))
-                strokeClipped(g, piece, stroke(2.0f));
+            g.setColour(stepColour(s));
+            strokeWithin(g, piece, stroke(2.0f), jump, shape);
         }
+        g.setColour(secondary);
     }
 
     // Polarity: a plus or a minus sign per step.
@@ -383,19 +463,25 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     {
         const float t = gridY + laneOffset[1];
         const float c = t + laneHeight[1] / 2.0f + 1.0f;
-        juce::Path glyphs;
+        juce::Path glyphs[2]; // active steps, then the rest: one stroke each
         for (int s = 0; s < kMaxSteps; ++s)
         {
+            if (!columnVisible(s))
+                continue;
             const float x = cellX(s);
-            glyphs.startNewSubPath(x + 8.0f, c);
-            glyphs.lineTo(x + W - 8.0f, c);
+            auto& path = glyphs[s < length ? 0 : 1];
+            path.startNewSubPath(x + 8.0f, c);
+            path.lineTo(x + W - 8.0f, c);
             if (integerPart(data.stepValues[p][kLanePolarity][s].load()) == 1)
             {
-                glyphs.startNewSubPath(x + W / 2.0f, t + 6.0f);
-                glyphs.lineTo(x + W / 2.0f, t + laneHeight[1] - 4.0f);
+                path.startNewSubPath(x + W / 2.0f, t + 6.0f);
+                path.lineTo(x + W / 2.0f, t + laneHeight[1] - 4.0f);
             }
         }
-        strokeClipped(g, glyphs, stroke(2.0f));
+        strokeClipped(g, glyphs[0], stroke(2.0f));
+        g.setColour(dimmed);
+        strokeClipped(g, glyphs[1], stroke(2.0f));
+        g.setColour(secondary);
     }
 
     // Divisions: the number of repeats per step.
@@ -403,14 +489,24 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     g.setFont(Fonts::bold());
     for (int s = 0; s < kMaxSteps && visible(laneArea(kLaneDivisions)); ++s)
     {
+        if (!columnVisible(s))
+            continue;
         const int d = integerPart(data.stepValues[p][kLaneDivisions][s].load());
         if (d < 0 || d > 3)
             continue;
-        g.drawText(divisionsText(d), juce::Rectangle<float>(cellX(s), gridY + laneOffset[2], W, laneHeight[2]),
-                   juce::Justification::centred);
+        g.setColour(stepColour(s));
+        // As drawText would lay it out in the step's cell, without looking the layout up each time.
+        auto& glyphs = divisionsGlyphs[static_cast<size_t>(d)];
+        if (glyphs.getNumGlyphs() == 0)
+        {
+            glyphs.addCurtailedLineOfText(Fonts::bold(), divisionsText(d), 0.0f, 0.0f, W, true);
+            glyphs.justifyGlyphs(0, glyphs.getNumGlyphs(), 0.0f, 0.0f, W, laneHeight[2], juce::Justification::centred);
+        }
+        glyphs.draw(g, juce::AffineTransform::translation(cellX(s), gridY + laneOffset[2]));
     }
 
     // Type: an icon of each step's shape.
+    g.setColour(secondary);
     g.setFont(Fonts::label());
     drawLabel("Type", kLaneType, -1.0f);
     g.setFont(Fonts::bold());
@@ -418,10 +514,14 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     {
         const float t = gridY + laneOffset[3] + 4.0f;
         const float u = gridY + laneOffset[3] + laneHeight[3] - 4.0f;
-        juce::Path icons;
+        juce::Path icons[2]; // active steps, then the rest: one stroke each
         for (int s = 0; s < kMaxSteps; ++s)
-            appendIcon(icons, integerPart(data.stepValues[p][kLaneType][s].load()), cellX(s) + 5.0f, P - 10.0f, t, u);
-        strokeClipped(g, icons, stroke(2.0f));
+            if (columnVisible(s))
+                appendIcon(icons[s < length ? 0 : 1], integerPart(data.stepValues[p][kLaneType][s].load()),
+                           cellX(s) + 5.0f, P - 10.0f, t, u);
+        strokeClipped(g, icons[0], stroke(2.0f));
+        g.setColour(dimmed);
+        strokeClipped(g, icons[1], stroke(2.0f));
     }
 }
 
@@ -485,8 +585,41 @@ void Morlane_Canvas::announceEdit()
     edited = false;
 }
 
+int Morlane_Canvas::regionAt(float x, float y) const noexcept
+{
+    if (!inGrid(x))
+        return -2;
+    for (int lane = kLaneLevel; lane <= kLaneType; ++lane)
+        if (inLane(lane, y))
+            return lane;
+    return inNumberRow(x, y) ? -1 : -2;
+}
+
+// The name of the undo step a press begins.
+juce::String Morlane_Canvas::stepName(int region, const juce::ModifierKeys& mods) const
+{
+    static const char* const lanes[] = {"Level", "Polarity", "Divisions", "Type"};
+    static const char* const allOf[] = {"Levels", "Polarities", "Divisions", "Types"};
+    if (region < kLaneLevel || region > kLaneType)
+        return "Set Length";
+    const bool ctrl = mods.isCtrlDown();
+    const bool alt = mods.isAltDown();
+    const auto index = static_cast<size_t>(region);
+    if (ctrl && !alt)
+        return juce::String("Set All ") + allOf[index];
+    if (alt && !ctrl)
+        return juce::String("Randomize ") + allOf[index];
+    return juce::String(region == kLaneLevel ? "Draw " : "Set ") + lanes[index];
+}
+
 void Morlane_Canvas::mouseDown(const juce::MouseEvent& event)
 {
+    menuPress = event.mods.isRightButtonDown();
+    if (menuPress)
+    {
+        showMenu(event.position);
+        return;
+    }
     if (sequencerData == nullptr)
         return;
 
@@ -494,6 +627,11 @@ void Morlane_Canvas::mouseDown(const juce::MouseEvent& event)
     const float y = event.position.y;
     const bool ctrl = event.mods.isCtrlDown();
     const bool alt = event.mods.isAltDown();
+    pointerStep = inGrid(x) ? stepAt(x) : -1;
+
+    if (editHistory != nullptr)
+        editHistory->beginStep(stepName(regionAt(x, y), event.mods));
+    const EditHistory::Recording recording(editHistory);
 
     if (inNumberRow(x, y))
     {
@@ -540,11 +678,16 @@ void Morlane_Canvas::mouseDown(const juce::MouseEvent& event)
 
 void Morlane_Canvas::mouseDrag(const juce::MouseEvent& event)
 {
-    if (sequencerData == nullptr)
+    if (sequencerData == nullptr || menuPress)
         return;
 
     const float x = event.position.x;
     const float y = event.position.y;
+    if (inGrid(x))
+        pointerStep = stepAt(x);
+
+    // Every drag event adds to the step its press began.
+    const EditHistory::Recording recording(editHistory);
 
     if (lengthDrag && inGrid(x))
         writeLength(stepAt(x));
@@ -570,11 +713,24 @@ void Morlane_Canvas::mouseDrag(const juce::MouseEvent& event)
     announceEdit();
 }
 
-void Morlane_Canvas::mouseUp(const juce::MouseEvent&)
+void Morlane_Canvas::mouseUp(const juce::MouseEvent& event)
 {
     lengthDrag = false;
     laneDrag = false;
     dragLane = -1;
+    menuPress = false;
+    pointerStep = regionAt(event.position.x, event.position.y) >= -1 ? stepAt(event.position.x) : -1;
+}
+
+void Morlane_Canvas::mouseMove(const juce::MouseEvent& event)
+{
+    pointerStep = regionAt(event.position.x, event.position.y) >= -1 ? stepAt(event.position.x) : -1;
+}
+
+void Morlane_Canvas::mouseExit(const juce::MouseEvent&)
+{
+    if (!lengthDrag && !laneDrag)
+        pointerStep = -1;
 }
 
 void Morlane_Canvas::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
@@ -592,10 +748,63 @@ void Morlane_Canvas::mouseWheelMove(const juce::MouseEvent& event, const juce::M
     {
         if (!inLane(lane, event.position.y))
             continue;
+        // Notches on the same value of the same pattern make one undo step.
+        static const char* const names[] = {"Nudge Level", "Nudge Polarity", "Nudge Divisions", "Nudge Type"};
+        if (editHistory != nullptr)
+            editHistory->beginStep(names[lane], 1 + (p * kNumLanes + lane) * kMaxSteps + s);
+        const EditHistory::Recording recording(editHistory);
         const float factor = lane == kLaneLevel ? 1.0f : 2.5f;
         const float current = keepInLane(lane, sequencerData->stepValues[p][lane][s].load());
         write(lane, s, current - factor * delta);
     }
     announceEdit();
+}
+
+juce::String Morlane_Canvas::getReadout() const
+{
+    if (sequencerData == nullptr)
+        return {};
+    const int p = shownPattern();
+    if (lengthDrag)
+        return lengthReadout(patternStepCount(sequencerData->patternLength[p].load()));
+    if (pointerStep < 0 || pointerStep >= kMaxSteps)
+        return {};
+    const auto& lanes = sequencerData->stepValues[p];
+    return stepReadout(pointerStep, lanes[kLaneLevel][pointerStep].load(), lanes[kLanePolarity][pointerStep].load(),
+                       lanes[kLaneDivisions][pointerStep].load(), lanes[kLaneType][pointerStep].load());
+}
+
+juce::String Morlane_Canvas::getTooltip()
+{
+    return getTooltipAt(getMouseXYRelative().toFloat());
+}
+
+juce::String Morlane_Canvas::getTooltipAt(juce::Point<float> position) const
+{
+    if (sequencerData == nullptr)
+        return {};
+    const int region = regionAt(position.x, position.y);
+    if (region < -1)
+        return {};
+    const int p = shownPattern();
+    const int s = stepAt(position.x);
+    const float value =
+        region < 0 ? sequencerData->patternLength[p].load() : sequencerData->stepValues[p][region][s].load();
+    return canvasTooltip(region, s, value);
+}
+
+void Morlane_Canvas::showMenu(juce::Point<float> position)
+{
+    auto menu = createCanvasMenu(editHistory);
+    menu.setLookAndFeel(&getLookAndFeel());
+    auto* parent = getParentComponent();
+    const auto target = localAreaToGlobal(juce::Rectangle<int>(1, 1) + position.roundToInt());
+    auto options = juce::PopupMenu::Options().withTargetScreenArea(target).withParentComponent(parent);
+    menu.showMenuAsync(options,
+                       [safe = juce::Component::SafePointer<Morlane_Canvas>(this)](int item)
+                       {
+                           if (safe != nullptr)
+                               runCanvasMenuItem(item, safe->editHistory);
+                       });
 }
 } // namespace morlane

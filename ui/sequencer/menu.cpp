@@ -1,5 +1,6 @@
 #include "ui/sequencer/menu.h"
 
+#include "ui/control_texts.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
 
@@ -79,19 +80,31 @@ void Morlane_Menu::resized()
     layoutItems();
 }
 
+int Morlane_Menu::itemAt(float x) const noexcept
+{
+    for (int i = 0; i < numItems; ++i)
+        if (itemX[i] <= x && x <= itemX[i] + itemWidth[i])
+            return i;
+    return -1;
+}
+
 void Morlane_Menu::mouseDown(const juce::MouseEvent& event)
 {
-    const float x = event.position.x;
-    for (int i = 0; i < numItems; ++i)
-    {
-        if (itemX[i] <= x && x <= itemX[i] + itemWidth[i])
-        {
-            pressedItem = i;
-            break;
-        }
-    }
+    const int item = itemAt(event.position.x);
+    if (item >= 0)
+        pressedItem = item;
     runCommand(pressedItem);
     repaint();
+}
+
+juce::String Morlane_Menu::getTooltip()
+{
+    return getTooltipAt(getMouseXYRelative().toFloat());
+}
+
+juce::String Morlane_Menu::getTooltipAt(juce::Point<float> position) const
+{
+    return menuItemTooltip(itemAt(position.x), clipboardEmpty);
 }
 
 void Morlane_Menu::mouseUp(const juce::MouseEvent&)
@@ -108,6 +121,9 @@ void Morlane_Menu::runCommand(int item)
     auto& data = *sequencerData;
     const int p = patternIndexFor(patternNumber);
     bool changed = false;
+    if (editHistory != nullptr)
+        editHistory->beginStep(items[item]);
+    const EditHistory::Recording recording(editHistory);
     switch (item)
     {
     case copyItem:

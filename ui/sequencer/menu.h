@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/sequencer_data.h"
+#include "state/edit_history.h"
 #include "ui/parameter_attachment.h"
 #include "ui/parameter_listener.h"
 #include "ui/sequencer/pattern_commands.h"
@@ -13,8 +14,9 @@ namespace morlane
 {
 // The sequence menu: a strip of eleven whole-pattern commands that act, on the
 // press, on the pattern "PatternNumber" selects. It keeps its own clipboard of
-// one pattern for Copy and Paste, which lives as long as the window.
-class Morlane_Menu : public juce::Component, public Morlane_ParameterListener
+// one pattern for Copy and Paste, which lives as long as the window. Each
+// command that changes the pattern is one step of the edit history.
+class Morlane_Menu : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
     enum ColourIds
@@ -49,6 +51,10 @@ public:
 
     void parameterChanged(juce::RangedAudioParameter* parameter, float value) override;
 
+    // What the item under the pointer does.
+    juce::String getTooltip() override;
+    juce::String getTooltipAt(juce::Point<float> position) const;
+
     // Where an item lies along the strip (as laid out for the current width).
     juce::Rectangle<float> getItemArea(int item) const;
     int getPressedItem() const noexcept { return pressedItem; }
@@ -58,11 +64,14 @@ public:
 
     // Set by the editor: the patterns edited (commands do nothing while null).
     SequencerData* sequencerData = nullptr;
+    // Set by the editor: where commands are recorded for undo (nothing is recorded while null).
+    EditHistory* editHistory = nullptr;
     // Called after every command that changed the pattern (the editor announces it to the host).
     std::function<void()> onPatternEdited;
 
 private:
     void layoutItems();
+    int itemAt(float x) const noexcept;
 
     Morlane_ParameterAttachment patternAttachment;
     float patternNumber = 0.0f;

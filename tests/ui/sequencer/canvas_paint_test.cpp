@@ -6,13 +6,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 using namespace morlane;
 
 namespace
 {
+// Colours compared with a small tolerance for anti-aliasing and rounding.
+bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+// The colour at a point given in component pixels, read from an image painted at `scale`.
+juce::Colour pixelAt(const juce::Image& image, float scale, float x, float y)
+{
+    return image.getPixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+}
+
 struct PaintRig
 {
     PaintRig()
@@ -121,6 +136,88 @@ TEST_P(CanvasPaint, LevelLineSitsAtTheStepsLevel)
     }
 }
 
+// The playing step's column is lit by a band behind every lane, from the
+// Level lane's top to the Type lane's bottom, and only while the step is
+// inside the pattern; the columns beside it stay as they are. The band is the
+// palette's faint white over the lane and over the window's background below
+// it, each laid down as one opaque colour.
+TEST_P(CanvasPaint, PlayBandLightsThePlayingColumnBehindEveryLane)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    rig.processor.sequencerData.patternLength[0].store(8.0f);
+    const auto overLevelLane = Colours::darker.overlaidWith(Colours::darkWhite);
+    const auto overBackground = Colours::background.overlaidWith(Colours::darkWhite);
+    // Points of a step's column, relative to its cell's left edge, where no glyph is drawn.
+    const struct
+    {
+        const char* where;
+        float dx, y;
+        bool levelLane;
+    } points[] = {{"Level lane", 3.0f, 150.0f, true}, {"below the Level lane", 3.0f, 190.0f, false},
+                  {"Polarity", 3.0f, 200.0f, false},  {"Divisions", 2.0f, 224.0f, false},
+                  {"Type", 2.0f, 250.0f, false},      {"Type lane's bottom", 3.0f, 263.5f, false}};
+    for (const int playStep : {3, 8})
+    {
+        rig.canvas.playStep = playStep;
+        const auto image = testing_support::paintComponent(rig.canvas, scale);
+        for (const int s : {2, 3, 4})
+            for (const auto& point : points)
+            {
+                SCOPED_TRACE(juce::String(point.where) + ", step " + juce::String(s) + ", playing " +
+                             juce::String(playStep));
+                const auto pixel = pixelAt(image, scale, 84.0f + 24.0f * static_cast<float>(s) + point.dx, point.y);
+                const bool lit = s == playStep;
+                const auto expected = point.levelLane ? (lit ? overLevelLane : Colours::darker)
+                                                      : (lit ? overBackground : juce::Colours::transparentBlack);
+                EXPECT_TRUE(near(pixel, expected, 2)) << pixel.toDisplayString(true);
+            }
+    }
+}
+
+// Steps at or past the length are dimmed in every lane, not only in the
+// number row: their outline, glyphs, repeat counts and icons are drawn at a
+// fraction of the lane colour.
+TEST_P(CanvasPaint, StepsPastTheLengthAreDimmedInEveryLane)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    rig.processor.sequencerData.patternLength[0].store(8.0f);
+    for (int s = 0; s < kMaxSteps; ++s)
+        rig.processor.sequencerData.stepValues[0][kLaneLevel][s].store(0.5f); // flat at 0.5: a line at y 114
+    rig.canvas.playStep = 20;                                                 // no band in the way
+    const auto image = testing_support::paintComponent(rig.canvas, scale);
+    const auto dimYellow = Colours::yellow.withMultipliedAlpha(0.3f);
+
+    const auto maxAlphaIn = [&](int s, float top, float bottom)
+    {
+        int alpha = 0;
+        const float x = 84.0f + 24.0f * static_cast<float>(s);
+        for (int px = static_cast<int>(x * scale); px < static_cast<int>((x + 22.0f) * scale); ++px)
+            for (int py = static_cast<int>(top * scale); py < static_cast<int>(bottom * scale); ++py)
+                alpha = std::max(alpha, static_cast<int>(image.getPixelAt(px, py).getAlpha()));
+        return alpha;
+    };
+    for (const int s : {0, 7, 8, 31})
+    {
+        SCOPED_TRACE(s);
+        const bool active = s < 8;
+        const float x = 84.0f + 24.0f * static_cast<float>(s);
+        const auto line = pixelAt(image, scale, x + 11.0f, 114.2f);
+        EXPECT_TRUE(near(line, active ? Colours::yellow : Colours::darker.overlaidWith(dimYellow), 3))
+            << "Level outline " << line.toDisplayString(true);
+        const int full = 255;
+        const int dim = juce::roundToInt(0.3f * 255.0f);
+        for (const auto& [lane, top, bottom] :
+             {std::tuple{"Polarity", 196.0f, 212.0f}, std::tuple{"Divisions", 222.0f, 238.0f},
+              std::tuple{"Type", 248.0f, 264.0f}})
+        {
+            const int alpha = maxAlphaIn(s, top, bottom);
+            EXPECT_NEAR(alpha, active ? full : dim, 3) << lane;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowScales, CanvasPaint, ::testing::Values(1.0f, 2.0f));
 
 TEST(CanvasPaint, GroupLinesFollowTheDenominator)
@@ -143,6 +240,28 @@ TEST(CanvasPaint, GroupLinesFollowTheDenominator)
             const bool strong = k % c.group == 0 || k == 32;
             EXPECT_EQ(image.getPixelAt(column, 2 * 190), strong ? Colours::light : Colours::dark) << "line " << k;
         }
+    }
+}
+
+// A play-step tick repaints the play marker's row without the step numbers above it, so their
+// digits must keep clear of it: no number pixel at or below y = gridY - 9 = 35.
+TEST(CanvasPaint, StepNumbersKeepClearOfThePlayMarkersRow)
+{
+    PaintRig rig;
+    rig.canvas.playStep = 100; // no marker
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        const auto image = testing_support::paintComponent(rig.canvas, scale);
+        int lowest = 0;
+        for (int step = 0; step < kMaxSteps; ++step)
+        {
+            const float cell = 84.0f + 24.0f * static_cast<float>(step);
+            for (int y = 0; y < static_cast<int>(40.0f * scale); ++y)
+                for (int x = static_cast<int>((cell + 1.0f) * scale); x < static_cast<int>((cell + 21.0f) * scale); ++x)
+                    if (image.getPixelAt(x, y).getAlpha() > 0)
+                        lowest = std::max(lowest, y);
+        }
+        EXPECT_LT(static_cast<float>(lowest + 1) / scale, 35.0f) << "scale " << scale;
     }
 }
 
@@ -200,8 +319,12 @@ TEST(CanvasPaint, TimerTicksRepaintOnlyWhatChanged)
     rig.canvas.setPlayStep(0);
     EXPECT_EQ(recorder->take(), "") << "nothing moved, nothing changed";
     rig.canvas.setPlayStep(1);
-    EXPECT_EQ(recorder->take(), "88 35 14 3 112 35 14 3") << "the old and the new play marker";
+    EXPECT_EQ(recorder->take(), "84 36 46 228") << "the old and the new play column, as one area";
     EXPECT_EQ(rig.canvas.playStep, 1);
+    rig.canvas.setPlayStep(9);
+    EXPECT_EQ(recorder->take(), "108 36 22 228 300 36 22 228") << "columns apart: two areas";
+    rig.canvas.setPlayStep(1);
+    recorder->take();
 
     rig.processor.sequencerData.stepValues[0][kLaneType][30].store(2.0f); // e.g. a menu command
     rig.canvas.setPlayStep(1);
