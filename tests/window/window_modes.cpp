@@ -32,10 +32,42 @@ void writeScalePreference(double scale)
     value->setAttribute("val", juce::String(scale));
     properties.writeTo(file);
 }
+
+// The build's factory presets, where the plug-in looks for them in the throw-away home.
+bool installFactoryPresets()
+{
+#ifdef PULSANE_FACTORY_PRESET_DIR
+    const juce::File source(PULSANE_FACTORY_PRESET_DIR);
+    const juce::File target("~/.local/share/Morlane/Pulsane v3/Presets/Factory");
+    return target.createDirectory() && source.copyDirectoryTo(target);
+#else
+    return false;
+#endif
+}
+
+// Steps through the presets with the strip's previous button, as a user would,
+// until the named one is loaded.
+bool loadFactoryPreset(HostedPlugin& plugin, Pointer& pointer, const juce::String& name)
+{
+    for (int click = 0; click < 20; ++click)
+    {
+        const auto document = plugin.stateDocument();
+        if (document != nullptr && document->getStringAttribute("presetPath").endsWith("/" + name + ".ml"))
+            return true;
+        pointer.click(layout::previousButton.getCentreX(), layout::previousButton.getCentreY());
+        juce::Thread::sleep(450);
+    }
+    return false;
+}
 } // namespace
 
 int makeScreenshot(const juce::File& target)
 {
+    if (!installFactoryPresets())
+    {
+        std::fprintf(stderr, "no factory presets to load\n");
+        return 1;
+    }
     juce::String error;
     auto plugin = HostedPlugin::load(host::bundleUnderTest(), error);
     if (plugin == nullptr)
@@ -49,9 +81,16 @@ int makeScreenshot(const juce::File& target)
         std::fprintf(stderr, "the window did not appear\n");
         return 1;
     }
+    // A factory preset, so that the name shown is the pattern drawn; the pointer
+    // then rests on a step, whose values the title area reads out.
     Pointer pointer(id);
-    layout::drawDemoPattern(pointer, 1.0f);
-    juce::Thread::sleep(400);
+    if (!loadFactoryPreset(*plugin, pointer, "Trance Gate 16"))
+    {
+        std::fprintf(stderr, "the preset did not load\n");
+        return 1;
+    }
+    pointer.moveTo(layout::stepCentreX(5), layout::levelY(0.5f));
+    juce::Thread::sleep(300);
     target.getParentDirectory().createDirectory();
     const auto image = screenshot(id, target);
     plugin->closeWindow();

@@ -4,8 +4,9 @@
 
 namespace window_test
 {
-// Opens the window at scale 1, draws a pattern on the canvas with the pointer
-// and saves a screenshot of the real window. Returns the exit status.
+// Opens the window at scale 1 while a pattern plays, loads the factory preset
+// "Trance Gate 16" through the preset strip, rests the pointer on a step and
+// saves a screenshot of the real window. Returns the exit status.
 int makeScreenshot(const juce::File& target);
 
 // Plays a pattern for the given seconds without the window and then with it
