@@ -115,6 +115,8 @@ void Morlane_Editor::layOut()
     menu.setColour(Morlane_Menu::backgroundColourId, Colours::grey);
     addChildComponent(menu);
 
+    // A tip shown over a control must not take the press meant for it.
+    tooltipWindow.setInterceptsMouseClicks(false, false);
     addChildComponent(tooltipWindow);
 }
 

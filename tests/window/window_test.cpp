@@ -341,6 +341,8 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
 
     const auto id = open();
     Pointer pointer(id);
+    // The name's part of the strip clear of the title area, which reads out the step under the pointer.
+    const auto nameArea = layout::presetName.withTrimmedLeft(16);
     const auto saveAs = [&](const juce::File& file)
     {
         pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
@@ -353,17 +355,15 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     };
     const auto nameLooksLike = [&](const juce::Image& expected)
     {
-        return waitForPicture(id,
-                              [&](const juce::Image& i) {
-                                  return countDifferentPixels(i.getClippedImage(layout::presetName), expected,
-                                                              expected.getBounds()) < 5;
-                              });
+        return waitForPicture(
+            id, [&](const juce::Image& i)
+            { return countDifferentPixels(i.getClippedImage(nameArea), expected, expected.getBounds()) < 5; });
     };
     const auto nameDiffersFrom = [&](const juce::Image& other)
     {
         return waitForPicture(
             id, [&](const juce::Image& i)
-            { return countDifferentPixels(i.getClippedImage(layout::presetName), other, other.getBounds()) > 20; });
+            { return countDifferentPixels(i.getClippedImage(nameArea), other, other.getBounds()) > 20; });
     };
 
     // Saved without an extension: written with it, and the name shows "My Gate" unmarked.
@@ -376,17 +376,17 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     auto document = plugin->stateDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->getStringAttribute("presetPath"), written.getFullPathName());
-    ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
-                               { return countPixels(i, layout::presetName, layout::white, 60) > 20; }));
+    ASSERT_TRUE(
+        waitForPicture(id, [&](const juce::Image& i) { return countPixels(i, nameArea, layout::white, 60) > 20; }));
     juce::Thread::sleep(100);
     shot = screenshot(id);
-    const auto clean = shot.getClippedImage(layout::presetName).createCopy();
+    const auto clean = shot.getClippedImage(nameArea).createCopy();
 
     // A canvas edit marks the name; the host's state says so too.
     pointer.click(layout::stepCentreX(9), layout::levelY(0.5f));
     EXPECT_TRUE(waitUntil(edited));
     EXPECT_TRUE(nameDiffersFrom(clean)) << "the name shows the edited mark";
-    const auto marked = shot.getClippedImage(layout::presetName).createCopy();
+    const auto marked = shot.getClippedImage(nameArea).createCopy();
 
     // Saving onto the preset asks; Cancel (Escape) leaves the file as it was.
     const auto first = written.loadFileAsString();
