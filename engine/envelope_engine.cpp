@@ -192,6 +192,8 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
 
     // Transport bookkeeping once for the host's block, however many slices it takes.
     clock.beginBlock(host, n, settings.ratio, settings.swing, length);
+    if (peaks != nullptr)
+        peaks->beginBlock(host.playing, settings.patternIndex);
 
     if (n <= 0)
     {
@@ -203,6 +205,8 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
 
     for (int offset = 0; offset < n; offset += capacity)
         processSlice(buffer, offset, std::min(capacity, n - offset), inputs, outputs, settings, offset == 0);
+    if (peaks != nullptr)
+        peaks->endBlock();
 }
 
 void EnvelopeEngine::processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
@@ -223,7 +227,12 @@ void EnvelopeEngine::processSlice(juce::AudioBuffer<float>& buffer, int offset, 
     // sides, the right one from the left input.
     float* left = buffer.getWritePointer(0, offset);
     float* right = outputs > 1 ? buffer.getWritePointer(1, offset) : nullptr;
+    if (peaks != nullptr)
+        peaks->measureInput(runs.data(), runCount, progress, left, inputs > 1 ? buffer.getReadPointer(1, offset) : left,
+                            n);
     mix(left, inputs > 1 ? right : left, left, right, depthConstant, n);
+    if (peaks != nullptr)
+        peaks->measureOutput(runs.data(), runCount, progress, left, right != nullptr ? right : left, n);
 }
 
 bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept

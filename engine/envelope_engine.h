@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio_peaks.h"
 #include "engine/host_position.h"
 #include "engine/lag_filter.h"
 #include "engine/parameter_smoother.h"
@@ -61,6 +62,9 @@ public:
 
     const StepClock& getClock() const noexcept { return clock; }
 
+    // Where the audio's peaks at each position of the cycle go while the host plays (none when null).
+    void setPeaks(AudioPeaks* audioPeaks) noexcept { peaks = audioPeaks; }
+
 private:
     void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
                       const EngineSettings& settings, bool first) noexcept;
@@ -87,5 +91,6 @@ private:
     ParameterSmoother shapeSmoother, lagSmoother, depthSmoother;
     StepClock clock;
     LagFilter lagFilter;
+    AudioPeaks* peaks = nullptr;
 };
 } // namespace morlane

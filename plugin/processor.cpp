@@ -13,6 +13,7 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
       preferenceManager(morlane::kManufacturer, morlane::kProductName)
 {
     presetManager.editHistory = &editHistory;
+    engine.setPeaks(&audioPeaks);
     morlane::addPluginParameters(parameters);
 
     for (size_t i = 0; i < parameterValues.size(); ++i)
@@ -109,8 +110,8 @@ juce::AudioProcessorEditor* MorlaneTemplateAudioProcessor::createEditor()
 
 morlane::EditorContext MorlaneTemplateAudioProcessor::editorContext()
 {
-    return {parameters,        sequencerData,        currentStep, presetManager,
-            preferenceManager, stateChangeAnnouncer, editHistory};
+    return {parameters,           sequencerData, currentStep, presetManager, preferenceManager,
+            stateChangeAnnouncer, editHistory,   hostTempo,   audioPeaks};
 }
 
 int MorlaneTemplateAudioProcessor::getNumPrograms()

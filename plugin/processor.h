@@ -70,6 +70,8 @@ private:
     std::array<std::atomic<float>*, morlane::kNumParameters> parameterValues{};
 
     morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
+    // The audio's level at each position of the cycle, for the window.
+    morlane::AudioPeaks audioPeaks;
     morlane::TransportFollower transport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio_peaks.h"
 #include "engine/sequencer_data.h"
 #include "state/edit_history.h"
 #include "state/preference_manager.h"
@@ -23,5 +24,9 @@ struct EditorContext
     PreferenceManager& preferenceManager;
     StateChangeAnnouncer& stateChangeAnnouncer;
     EditHistory& editHistory;
+    // The tempo the host last told (for the envelope's shape over time) and the audio's level
+    // along the cycle, both from the audio thread.
+    const std::atomic<float>& hostTempo;
+    const AudioPeaks& audioPeaks;
 };
 } // namespace morlane

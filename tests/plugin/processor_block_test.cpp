@@ -1,6 +1,6 @@
 // What the processor's block callback adds to the engine (whose own behaviour the
 // engine tests check): the parameters and the play head read at every block, MIDI left
-// alone, prepareToPlay and reset handed on.
+// alone, prepareToPlay and reset handed on, what the window is told.
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
 #include "support/engine/fake_play_head.h"
@@ -78,6 +78,12 @@ TEST(ProcessorBlock, ReadsThePlayHeadAtEveryBlock)
     EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
     rig.block(3.1); // a jump: step 12 at 1/16
     EXPECT_EQ(rig.processor.currentStep.load(), 12);
+    // The window is told the tempo and the audio's level where step 12 played (from
+    // its slot 6 on: quarter note 3.1 is 0.4 into the step).
+    const auto window = rig.processor.editorContext();
+    EXPECT_EQ(window.hostTempo.load(), 140.0f);
+    EXPECT_EQ(window.audioPeaks.getMeasuredBlocks(), 2u);
+    EXPECT_NEAR(window.audioPeaks.read(12 * morlane::AudioPeaks::kSlotsPerStep + 6).input, 0.5f, 0.01f);
 
     // No position, then no play head at all: the transport last told carries on.
     rig.head.present = false;

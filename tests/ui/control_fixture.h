@@ -55,8 +55,8 @@ struct OpenWindow
 
     static morlane::EditorContext contextOf(testing_support::BareInstance& i)
     {
-        return {i.parameters,        i.sequencerData,        i.currentStep, i.presetManager,
-                i.preferenceManager, i.stateChangeAnnouncer, i.editHistory};
+        return {i.parameters,           i.sequencerData, i.currentStep, i.presetManager, i.preferenceManager,
+                i.stateChangeAnnouncer, i.editHistory,   i.hostTempo,   i.audioPeaks};
     }
 
     morlane::Morlane_EditorInfo info;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio_peaks.h"
 #include "engine/sequencer_data.h"
 #include "state/edit_history.h"
 #include "state/preference_manager.h"
@@ -15,8 +16,9 @@ namespace testing_support
 // The parts of one plug-in instance below its window, on a bare processor of the
 // framework and set up as the plug-in's processor sets them up: the parameter tree made
 // from the parameter table, the sequencer data with its default patterns, the preset
-// library, the preference store, the host change announcement, the edit history and
-// the state chunk through the state layer. State and window tests use it where the plug-in's processor
+// library, the preference store, the host change announcement, the edit history, the
+// state chunk through the state layer, and what the audio thread tells the window (the
+// host's tempo, the audio's peaks), set by hand. State and window tests use it where the plug-in's processor
 // would bring the plug-in shell along. It makes no sound.
 class BareInstance : public juce::AudioProcessor
 {
@@ -44,6 +46,8 @@ public:
     void changeProgramName(int, const juce::String&) override {}
 
     std::atomic<int> currentStep{0};
+    std::atomic<float> hostTempo{120.0f};
+    morlane::AudioPeaks audioPeaks;
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
     morlane::PresetManager presetManager;
