@@ -4,9 +4,14 @@
 // CanvasFullPaint paints everything, as after an edit. CanvasPlayStepTick paints
 // what a move of the play step repaints (the old and the new play column) and,
 // interleaved in the same run, a full paint as its baseline; the counters give
-// both and their ratio. Patterns: 0 busy (every shape, polarity and repeat
-// count), 1 a plain gate (flat steps on and off, a few gates). CanvasCallgrind
-// runs fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
+// both and their ratio. CanvasTimerTick is the window's 16 ms timer while a
+// pattern plays with audio (1/16 at 120 bpm, a tone through the pattern): what
+// it asks to repaint (the slots of the audio measured since the last tick, and
+// the play columns when the step moved) and that paint, against a full paint
+// in the same run. Patterns: 0 busy (every shape, polarity and repeat count),
+// 1 a plain gate (flat steps on and off, a few gates). CanvasCallgrind runs
+// fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
+#include "engine/audio_peaks.h"
 #include "engine/parameter_table.h"
 #include "plugin/processor.h"
 #include "ui/palette.h"
@@ -16,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -124,6 +130,114 @@ void CanvasPlayStepTick(benchmark::State& state)
     }
 }
 BENCHMARK(CanvasPlayStepTick)
+    ->ArgNames({"scale10", "pattern"})
+    ->ArgsProduct({{10, 20}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Records what the canvas asks to have repainted, as the window's peer would.
+struct RepaintLog : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        all = true;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>& area) override
+    {
+        areas.add(area);
+        return true;
+    }
+    void releaseResources() override {}
+    juce::RectangleList<int> areas;
+    bool all = false;
+};
+
+void CanvasTimerTick(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
+    auto& data = rig.processor.sequencerData;
+    data.patternLength[0].store(16.0f);
+    morlane::AudioPeaks peaks;
+    rig.canvas.audioPeaks = &peaks;
+    auto* log = new RepaintLog();
+    rig.canvas.setCachedComponentImage(log); // owned by the canvas
+    rig.canvas.setVisible(true);
+
+    constexpr int kTickSamples = 768;  // 16 ms at 48 kHz
+    constexpr int kStepSamples = 6000; // 1/16 at 120 bpm
+    std::vector<morlane::StepRun> runs(kTickSamples);
+    std::vector<float> progress(kTickSamples), input(kTickSamples, 0.5f), output(kTickSamples);
+    long long sample = 0;
+    const auto play = [&]
+    {
+        int count = 0;
+        for (int i = 0; i < kTickSamples; ++i, ++sample)
+        {
+            const int step = static_cast<int>((sample / kStepSamples) % 16);
+            if (count == 0 || runs[static_cast<size_t>(count - 1)].step != step)
+                runs[static_cast<size_t>(count++)] = {step, i, 0};
+            ++runs[static_cast<size_t>(count - 1)].length;
+            progress[static_cast<size_t>(i)] =
+                static_cast<float>(sample % kStepSamples) / static_cast<float>(kStepSamples);
+            output[static_cast<size_t>(i)] = 0.5f * data.stepValues[0][morlane::kLaneLevel][step].load();
+        }
+        peaks.beginBlock(true, 0);
+        peaks.measureInput(runs.data(), count, progress.data(), input.data(), input.data(), kTickSamples);
+        peaks.measureOutput(runs.data(), count, progress.data(), output.data(), output.data(), kTickSamples);
+        peaks.endBlock();
+        return static_cast<int>((sample / kStepSamples) % 16);
+    };
+    // A whole pass first, so that every slot has its audio.
+    for (int i = 0; i < 16 * kStepSamples / kTickSamples + 1; ++i)
+        rig.canvas.setPlayStep(play());
+    rig.fullPaint();
+
+    using Clock = std::chrono::steady_clock;
+    double tickSeconds = 0.0, fullSeconds = 0.0;
+    int ticks = 0, fulls = 0, fullRepaints = 0;
+    double area = 0.0;
+    for (auto _ : state)
+    {
+        const int step = play();
+        const auto start = Clock::now();
+        log->areas.clear();
+        log->all = false;
+        rig.canvas.setPlayStep(step);
+        {
+            juce::Graphics g(rig.image);
+            g.addTransform(juce::AffineTransform::scale(rig.scale));
+            if (!log->all)
+                g.reduceClipRegion(log->areas);
+            if (log->all || !log->areas.isEmpty())
+                rig.canvas.paintEntireComponent(g, true);
+        }
+        const double tick = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(tick);
+        tickSeconds += tick;
+        ++ticks;
+        fullRepaints += log->all ? 1 : 0;
+        for (const auto& r : log->areas)
+            area += r.getWidth() * r.getHeight();
+        if (ticks % 8 == 0)
+        {
+            const auto fullStart = Clock::now();
+            rig.fullPaint();
+            fullSeconds += std::chrono::duration<double>(Clock::now() - fullStart).count();
+            ++fulls;
+        }
+    }
+    if (ticks > 0 && fulls > 0)
+    {
+        state.counters["tick_us"] = tickSeconds / ticks * 1e6;
+        state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
+        state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
+        state.counters["area_share"] = area / ticks / (880.0 * 272.0);
+        state.counters["full_repaints"] = fullRepaints;
+    }
+}
+BENCHMARK(CanvasTimerTick)
     ->ArgNames({"scale10", "pattern"})
     ->ArgsProduct({{10, 20}, {0, 1}})
     ->UseManualTime()

@@ -77,7 +77,17 @@ void Morlane_Editor::layOut()
 
     canvas.sequencerData = &context.sequencerData;
     canvas.editHistory = &context.editHistory;
+    canvas.audioPeaks = &context.audioPeaks;
+    canvas.hostTempo = &context.hostTempo;
     canvas.onPatternEdited = announce;
+    // The layers over the Level lane are a preference of the user's, like the scale.
+    canvas.showEnvelope = preferenceManager.getPreference(kShowEnvelopeKey, 1.0) != 0.0;
+    canvas.showAudio = preferenceManager.getPreference(kShowAudioKey, 1.0) != 0.0;
+    canvas.onLayersChanged = [this]
+    {
+        preferenceManager.setPreference(kShowEnvelopeKey, canvas.showEnvelope ? 1.0 : 0.0);
+        preferenceManager.setPreference(kShowAudioKey, canvas.showAudio ? 1.0 : 0.0);
+    };
     canvas.setBounds(0, 42, W, 272);
     canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
     canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);

@@ -30,6 +30,9 @@ float sanitiseEditorScale(double storedScale, float minimumScale = 0.8f, float m
 
 // The preference that keeps the window scale for every instance.
 inline const juce::String kEditorScaleKey{"EditorScale"};
+// Whether the canvas shows the envelope heard and the audio behind the steps (1 or 0; shown when absent).
+inline const juce::String kShowEnvelopeKey{"ShowEnvelope"};
+inline const juce::String kShowAudioKey{"ShowAudio"};
 
 // The stored window scale, made safe: absent or unreadable gives 1.0, text
 // that is not a finite number gives 1.0, the rest is clamped to the limits.

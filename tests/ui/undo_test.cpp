@@ -192,23 +192,24 @@ TEST(EditHistoryMenu, CanvasMenuNamesUndoAndRedo)
     const auto items = [&]
     {
         juce::StringArray texts;
-        const auto menu = createCanvasMenu(&rig.history());
+        const auto menu = createCanvasMenu(&rig.history(), true, false);
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-            texts.add(it.getItem().text + (it.getItem().isEnabled ? "" : " (greyed)"));
+            if (it.getItem().itemID == undoMenuItem || it.getItem().itemID == redoMenuItem)
+                texts.add(it.getItem().text + (it.getItem().isEnabled ? "" : " (greyed)"));
         return texts.joinIntoString(", ");
     };
     EXPECT_EQ(items(), "Undo (greyed), Redo (greyed)");
     rig.mouse.click(stepX(4), levelY(0.75f));
     rig.menu.runCommand(Morlane_Menu::reverseItem);
     EXPECT_EQ(items(), "Undo Reverse, Redo (greyed)");
-    runCanvasMenuItem(undoMenuItem, &rig.history());
+    rig.canvas.chooseMenuItem(undoMenuItem);
     EXPECT_EQ(items(), "Undo Draw Level, Redo Reverse");
-    runCanvasMenuItem(undoMenuItem, &rig.history());
+    rig.canvas.chooseMenuItem(undoMenuItem);
     EXPECT_EQ(items(), "Undo (greyed), Redo Draw Level");
     EXPECT_FLOAT_EQ(rig.processor.sequencerData.stepValues[0][kLaneLevel][4].load(), 1.0f);
-    runCanvasMenuItem(redoMenuItem, &rig.history());
+    rig.canvas.chooseMenuItem(redoMenuItem);
     EXPECT_FLOAT_EQ(rig.processor.sequencerData.stepValues[0][kLaneLevel][4].load(), 0.75f);
-    runCanvasMenuItem(0, &rig.history()); // dismissed
+    rig.canvas.chooseMenuItem(0); // dismissed
     EXPECT_EQ(items(), "Undo Draw Level, Redo Reverse");
 }
 

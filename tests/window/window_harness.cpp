@@ -244,7 +244,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() co
     const auto samples = samplePosition.load();
     const double seconds = static_cast<double>(samples) / sampleRate;
     PositionInfo info;
-    info.setIsPlaying(true);
+    info.setIsPlaying(playing.load());
     info.setBpm(bpm);
     info.setTimeSignature(TimeSignature{4, 4});
     info.setTimeInSamples(samples);
@@ -300,17 +300,38 @@ void AudioRunner::run()
     const auto period = std::chrono::duration<double>(blockSize / sampleRate);
     auto next = std::chrono::steady_clock::now();
     double phase = 0.0;
+    juce::Random noise(7);
+    juce::int64 played = 0;
 
     while (running.load())
     {
-        // A steady 220 Hz tone at half scale, so the envelope has something to shape.
+        const double samplesPerBeat = sampleRate * 60.0 / 120.0;
+        const auto start = playHead.getSamplePosition();
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto sample = static_cast<float>(0.5 * std::sin(phase));
-            phase += juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
+            float sample = 0.0f;
+            if (signal.load() == Signal::tone)
+            {
+                // A steady tone, so the envelope has something to shape.
+                sample = static_cast<float>(0.5 * std::sin(phase));
+                phase += juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
+            }
+            else
+            {
+                // In time with the transport (or with the samples played, once it stopped).
+                const double at = static_cast<double>(start > 0 ? start + i : played + i);
+                const double inBeat = std::fmod(at, samplesPerBeat) / sampleRate;
+                const double inHalf = std::fmod(at + samplesPerBeat / 2.0, samplesPerBeat) / sampleRate;
+                const double kick = std::exp(-inBeat * 18.0) *
+                                    std::sin(juce::MathConstants<double>::twoPi *
+                                             (50.0 * inBeat + 40.0 * (1.0 - std::exp(-inBeat * 30.0)) / 30.0));
+                const double hat = std::exp(-inHalf * 120.0) * (noise.nextDouble() * 2.0 - 1.0);
+                sample = static_cast<float>(0.8 * kick + 0.25 * hat);
+            }
             for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
                 buffer.setSample(channel, i, sample);
         }
+        played += blockSize;
         processor.processBlock(buffer, midi);
         outputPeak = buffer.getMagnitude(0, 0, blockSize);
         playHead.advance(blockSize);

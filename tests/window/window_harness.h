@@ -119,18 +119,32 @@ public:
     }
 
     juce::Optional<PositionInfo> getPosition() const override;
-    void advance(int numSamples) { samplePosition += numSamples; }
+    // Moves on while playing; a stopped transport stays where it is.
+    void advance(int numSamples)
+    {
+        if (playing.load())
+            samplePosition += numSamples;
+    }
+    void setPlaying(bool shouldPlay) { playing = shouldPlay; }
+    juce::int64 getSamplePosition() const { return samplePosition.load(); }
 
 private:
     double sampleRate, bpm;
     std::atomic<juce::int64> samplePosition{0};
+    std::atomic<bool> playing{true};
 };
 
 // Calls the processor's block callback on its own thread in real time, with a
-// playing transport and a steady test tone, as a host's audio thread does.
+// playing transport and a test signal, as a host's audio thread does.
 class AudioRunner
 {
 public:
+    enum class Signal
+    {
+        tone, // a steady 220 Hz tone at half scale
+        beats // a kick on every beat and a short hi-hat between, in time with the transport
+    };
+
     AudioRunner(juce::AudioProcessor& processorToRun, double sampleRateToUse = 48000.0, int blockSizeToUse = 512);
     ~AudioRunner();
 
@@ -141,6 +155,9 @@ public:
 
     juce::int64 blocksProcessed() const { return blocks.load(); }
     float lastOutputPeak() const { return outputPeak.load(); }
+    void setSignal(Signal newSignal) { signal = newSignal; }
+    // The host's transport: while stopped, audio still runs but the position stands still.
+    void setTransportPlaying(bool shouldPlay) { playHead.setPlaying(shouldPlay); }
 
 private:
     void run();
@@ -153,6 +170,7 @@ private:
     std::atomic<bool> running{false};
     std::atomic<juce::int64> blocks{0};
     std::atomic<float> outputPeak{0.0f};
+    std::atomic<Signal> signal{Signal::tone};
 };
 
 // A DAW's plug-in window: a top-level window on the desktop that holds the

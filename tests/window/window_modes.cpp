@@ -45,6 +45,8 @@ bool installFactoryPresets()
 #endif
 }
 
+const juce::String kScreenshotPreset = "Swung Shuffle";
+
 // Steps through the presets with the strip's previous button, as a user would,
 // until the named one is loaded.
 bool loadFactoryPreset(HostedPlugin& plugin, Pointer& pointer, const juce::String& name)
@@ -81,14 +83,18 @@ int makeScreenshot(const juce::File& target)
         std::fprintf(stderr, "the window did not appear\n");
         return 1;
     }
-    // A factory preset, so that the name shown is the pattern drawn; the pointer
+    // A factory preset, so that the name shown is the pattern drawn, playing a beat for a
+    // whole pass of the pattern, so that the audio behind the steps is all of it; the pointer
     // then rests on a step, whose values the title area reads out.
+    plugin->audio().setSignal(AudioRunner::Signal::beats);
     Pointer pointer(id);
-    if (!loadFactoryPreset(*plugin, pointer, "Trance Gate 16"))
+    if (!loadFactoryPreset(*plugin, pointer, kScreenshotPreset))
     {
         std::fprintf(stderr, "the preset did not load\n");
         return 1;
     }
+    pointer.moveTo(10, 330);
+    juce::Thread::sleep(2600);
     pointer.moveTo(layout::stepCentreX(5), layout::levelY(0.5f));
     juce::Thread::sleep(300);
     target.getParentDirectory().createDirectory();

@@ -4,8 +4,8 @@
 
 namespace window_test
 {
-// Opens the window at scale 1 while a pattern plays, loads the factory preset
-// "Trance Gate 16" through the preset strip, rests the pointer on a step and
+// Opens the window at scale 1 while a beat plays, loads the factory preset
+// "Swung Shuffle" through the preset strip, rests the pointer on a step and
 // saves a screenshot of the real window. Returns the exit status.
 int makeScreenshot(const juce::File& target);
 

@@ -437,6 +437,29 @@ int brightTextIn(const juce::Image& image, juce::Rectangle<int> row)
     return countPixels(image, row, layout::white, 50);
 }
 
+// The rows of a menu's items, top to bottom: bands of lines that hold any text (bright or dim),
+// thicker than a separator.
+std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<juce::Rectangle<int>> rows;
+    int start = -1;
+    for (int y = area.getY(); y <= area.getBottom(); ++y)
+    {
+        bool text = false;
+        for (int x = area.getX() + 2; y < area.getBottom() && x < area.getRight() - 2 && !text; ++x)
+            text = image.getPixelAt(x, y).getBrightness() > 0.3f;
+        if (text && start < 0)
+            start = y;
+        if (!text && start >= 0)
+        {
+            if (y - start >= 4) // not the separator's line
+                rows.emplace_back(area.getX(), start - 3, area.getWidth(), y - start + 6);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
 // Undo and redo as a user reaches them: Ctrl+Z and Ctrl+Shift+Z once a click
 // gave the window the keyboard, a menu command undone, the canvas's
 // right-click menu, and the history still there after the window was closed.
@@ -487,18 +510,13 @@ TEST_F(RealWindow, UndoesAndRedoesWithTheKeysAndTheCanvasMenu)
     };
     auto popup = rightClickMenu();
     ASSERT_GT(popup.getHeight(), 30) << "a menu opened beside the pointer";
-    EXPECT_TRUE(popup.getWidth() > 80 && popup.getHeight() < 120) << popup.toString();
-    const auto rows = [](juce::Rectangle<int> area)
-    {
-        auto inner = area.reduced(2, 4);
-        auto top = inner.removeFromTop(inner.getHeight() / 2);
-        return std::pair{top, inner};
-    };
-    EXPECT_GT(brightTextIn(shot, rows(popup).first), 20) << "Undo Draw Level";
-    EXPECT_GT(brightTextIn(shot, rows(popup).second), 20) << "Redo Reset";
+    auto rows = menuRows(shot, popup);
+    ASSERT_EQ(rows.size(), 4u) << "Undo, Redo, Show envelope, Show audio";
+    EXPECT_GT(brightTextIn(shot, rows[0]), 20) << "Undo Draw Level";
+    EXPECT_GT(brightTextIn(shot, rows[1]), 20) << "Redo Reset";
     EXPECT_EQ(plugin->stepValue(0, 0, 12), 1.0f) << "the right button draws nothing";
     // The menu watches the button's state as a hand holds it, not as an instant click.
-    pointer.moveTo(rows(popup).first.getCentreX(), rows(popup).first.getCentreY());
+    pointer.moveTo(rows[0].getCentreX(), rows[0].getCentreY());
     juce::Thread::sleep(150);
     pointer.press();
     juce::Thread::sleep(150);
@@ -510,9 +528,11 @@ TEST_F(RealWindow, UndoesAndRedoesWithTheKeysAndTheCanvasMenu)
     juce::Thread::sleep(300);
     popup = rightClickMenu();
     ASSERT_GT(popup.getHeight(), 30);
-    EXPECT_EQ(brightTextIn(shot, rows(popup).first), 0) << "Undo, greyed";
-    EXPECT_GT(countPixels(shot, rows(popup).first, juce::Colour(0xFF797979), 30), 10) << "Undo, greyed";
-    EXPECT_GT(brightTextIn(shot, rows(popup).second), 20) << "Redo Draw Level";
+    rows = menuRows(shot, popup);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(brightTextIn(shot, rows[0]), 0) << "Undo, greyed";
+    EXPECT_GT(countPixels(shot, rows[0], juce::Colour(0xFF797979), 30), 10) << "Undo, greyed";
+    EXPECT_GT(brightTextIn(shot, rows[1]), 20) << "Redo Draw Level";
     pointer.key("Escape");
     EXPECT_TRUE(waitForPicture(id, [](const juce::Image& i) { return popupMenuArea(i).isEmpty(); }));
 
@@ -526,6 +546,76 @@ TEST_F(RealWindow, UndoesAndRedoesWithTheKeysAndTheCanvasMenu)
     again.key("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return level() == 1.0f; })) << "undone: " << level();
     EXPECT_TRUE(shows(1.0f));
+}
+
+// The mean of blue over red among the pixels of an area: the output's tone (the primary dim
+// blue over the input's grey) against the input's alone.
+double blueness(const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt(x, y);
+            sum += static_cast<double>(c.getBlue()) - static_cast<double>(c.getRed());
+        }
+    return sum / (area.getWidth() * area.getHeight());
+}
+
+// The audio behind the steps in the real window: the steady test tone through
+// a gate pattern leaves the input's tone in every step and the output's over it
+// only in the open ones (pixel means per step, inside the bars of a half-scale
+// tone); when the host's transport stops, the layer fades away.
+TEST_F(RealWindow, ShowsTheAudioBehindTheStepsAndFadesWhenTheTransportStops)
+{
+    const auto id = open();
+    Pointer pointer(id);
+    // Eight steps, every second one closed, drawn as a user draws them.
+    pointer.click(layout::stepCentreX(7), layout::stepNumberY);
+    for (int step = 1; step < 8; step += 2)
+    {
+        pointer.click(layout::stepCentreX(step), layout::levelY(0.0f));
+        juce::Thread::sleep(40);
+    }
+    ASSERT_TRUE(waitUntil([&] { return plugin->stepValue(0, 0, 7) == 0.0f; }));
+    pointer.moveTo(10, 330); // the window's background: no readout, no tooltip
+    // Two passes of the pattern (a step lasts 125 ms).
+    juce::Thread::sleep(2200);
+
+    const auto bars = [](int step)
+    {
+        return juce::Rectangle<int>::leftTopRightBottom(
+            layout::gridX + step * layout::stepPitch + 4, layout::levelY(0.35f),
+            layout::gridX + step * layout::stepPitch + 18, layout::levelY(0.1f));
+    };
+    const juce::Colour inputTone{0xFF343434};
+    shot = screenshot(id);
+    for (int step = 0; step < 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        const double blue = blueness(shot, bars(step));
+        if (step % 2 == 0)
+        {
+            EXPECT_GT(blue, 12.0) << "the output's tone in an open step";
+        }
+        else
+        {
+            EXPECT_LT(blue, 5.0) << "only the input's in a closed one";
+            EXPECT_GT(countPixels(shot, bars(step), inputTone, 4), bars(step).getWidth() * bars(step).getHeight() / 2);
+        }
+    }
+
+    plugin->audio().setTransportPlaying(false);
+    EXPECT_TRUE(waitForPicture(id,
+                               [&](const juce::Image& i)
+                               {
+                                   for (int step = 0; step < 8; ++step)
+                                       if (countPixels(i, bars(step), inputTone, 4) > 0 ||
+                                           blueness(i, bars(step)) > 3.0)
+                                           return false;
+                                   return true;
+                               }))
+        << "faded after the transport stopped";
 }
 
 // Opening and closing the window many times while the audio thread plays must

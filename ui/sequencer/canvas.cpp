@@ -197,6 +197,8 @@ Morlane_Canvas::Morlane_Canvas(juce::AudioProcessorValueTreeState& state, const 
                                const juce::String& denominatorParameterID)
     : patternAttachment(state, patternParameterID), denominatorAttachment(state, denominatorParameterID)
 {
+    for (size_t i = 0; i < parameterValues.size(); ++i)
+        parameterValues[i] = state.getRawParameterValue(kParameterTable[i].id);
     setColour(primaryColourId, Colours::grey);
     setColour(primaryDimColourId, Colours::grey);
     setColour(secondaryColourId, Colours::grey);
@@ -243,6 +245,47 @@ juce::Rectangle<int> Morlane_Canvas::getPlayColumnArea(int step) const
     return juce::Rectangle<float>(x, top, stepWidth, bottom - top).getSmallestIntegerContainer();
 }
 
+ParameterValues Morlane_Canvas::currentValues() const noexcept
+{
+    ParameterValues values = defaultParameterValues();
+    for (size_t i = 0; i < values.size(); ++i)
+        if (parameterValues[i] != nullptr)
+            values[i] = parameterValues[i]->load();
+    return values;
+}
+
+float Morlane_Canvas::swungStepX(int s, double swing) const noexcept
+{
+    const double pairs = static_cast<double>(s / 2) + (s % 2 == 1 ? swing : 0.0);
+    return gridX - 1.0f + static_cast<float>(2.0 * pairs) * stepPitch;
+}
+
+float Morlane_Canvas::swungStepWidth(int s, double swing) const noexcept
+{
+    return static_cast<float>(2.0 * (s % 2 == 0 ? swing : 1.0 - swing)) * stepPitch;
+}
+
+float Morlane_Canvas::gainY(float gain) const noexcept
+{
+    const float top = std::max(1.0f, convertParameters(currentValues()).depth);
+    return gridY + laneOffset[kLaneLevel] + laneHeight[kLaneLevel] * (1.0f - gain / top);
+}
+
+juce::Point<float> Morlane_Canvas::curvePointPosition(const EnvelopeCurve::Point& point) const noexcept
+{
+    const double swing = convertParameters(envelope.getInputs().values).swing;
+    return {swungStepX(point.step, swing) + point.position * swungStepWidth(point.step, swing), gainY(point.gain)};
+}
+
+juce::Range<float> Morlane_Canvas::slotRange(int slot) const noexcept
+{
+    const double swing = convertParameters(currentValues()).swing;
+    const int step = slot / AudioPeaks::kSlotsPerStep;
+    const float width = swungStepWidth(step, swing) / static_cast<float>(AudioPeaks::kSlotsPerStep);
+    const float start = swungStepX(step, swing) + static_cast<float>(slot % AudioPeaks::kSlotsPerStep) * width;
+    return {start, start + width};
+}
+
 Morlane_Canvas::Shown Morlane_Canvas::shownContent() const noexcept
 {
     Shown shown;
@@ -250,6 +293,9 @@ Morlane_Canvas::Shown Morlane_Canvas::shownContent() const noexcept
         return shown;
     shown.pattern = shownPattern();
     shown.denominator = rateDenominator;
+    const auto values = currentValues();
+    shown.swing = values[kSwingIndex];
+    shown.depth = values[kDepthIndex];
     shown.length = sequencerData->patternLength[shown.pattern].load();
     for (int lane = 0; lane < kNumLanes; ++lane)
         for (int s = 0; s < kMaxSteps; ++s)
@@ -260,7 +306,29 @@ Morlane_Canvas::Shown Morlane_Canvas::shownContent() const noexcept
 void Morlane_Canvas::setPlayStep(int step)
 {
     auto shown = shownContent();
-    if (!(shown == lastShown))
+    bool curveChanged = false;
+    if (showEnvelope && sequencerData != nullptr)
+    {
+        const float tempo = hostTempo != nullptr ? hostTempo->load() : static_cast<float>(kDefaultTempo);
+        curveChanged = envelope.update(*sequencerData,
+                                       EnvelopeCurve::inputsOf(*sequencerData, shown.pattern, currentValues(), tempo));
+        if (curveChanged)
+            rebuildCurvePaths();
+    }
+    if (showAudio && audioPeaks != nullptr && sequencerData != nullptr)
+    {
+        audio.update(*audioPeaks, shown.pattern, patternStepCount(shown.length));
+        if (shown == lastShown && !curveChanged)
+            for (const auto& change : audio.getChanges())
+            {
+                const auto range = slotRange(change.slot);
+                repaint(juce::Rectangle<float>::leftTopRightBottom(range.getStart(), gainY(change.high) - 1.0f,
+                                                                   range.getEnd(), gainY(change.low) + 1.0f)
+                            .getSmallestIntegerContainer()
+                            .expanded(1, 0));
+            }
+    }
+    if (!(shown == lastShown) || curveChanged)
     {
         lastShown = shown;
         playStep = step;
@@ -370,6 +438,8 @@ void Morlane_Canvas::paint(juce::Graphics& g)
         g.setColour(Colours::background.overlaidWith(Colours::darkWhite));
         g.fillRect(band.withTop(inLane.getBottom()).getIntersection(clip));
     }
+    if (showAudio)
+        paintAudio(g, length, clip);
 
     // Grid: a line between every two steps, stronger ones grouping them by the rate's denominator.
     // The lines are vertical and 1 pixel wide, so each is filled as its rectangle rather than stroked.
@@ -405,6 +475,13 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     // ended, so the joins stay round): the renderer handles many narrow pieces much faster than
     // one piece as wide as the grid.
     drawLabel("Level", kLaneLevel, 0.0f);
+    // The envelope heard lies under the steps' outline: where the two agree the outline shows
+    // as it always does, and where they part the envelope shows beside it.
+    if (showEnvelope)
+    {
+        paintEnvelope(g, length, clip);
+        g.setColour(secondary);
+    }
     if (visible(laneArea(kLaneLevel).withWidth(gridWidth + 2.0f)))
     {
         const float bottom = gridY + laneOffset[0] + laneHeight[0];
@@ -793,9 +870,107 @@ juce::String Morlane_Canvas::getTooltipAt(juce::Point<float> position) const
     return canvasTooltip(region, s, value);
 }
 
+void Morlane_Canvas::rebuildCurvePaths()
+{
+    for (auto& path : curvePaths)
+        path.clear();
+    curveStrokeScale = 0.0f; // stroked again at the next paint
+    const auto& points = envelope.getPoints();
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto& point = points[i];
+        auto& path = curvePaths[static_cast<size_t>(point.step)];
+        const auto at = curvePointPosition(point);
+        // A step's first point begins its line (a path of one point counts as empty).
+        if (i == 0 || points[i - 1].step != point.step)
+            path.startNewSubPath(at);
+        else
+            path.lineTo(at);
+        // Each step's line runs on to the next step's first point, so that the steps join.
+        if (i + 1 < points.size() && points[i + 1].step != point.step)
+            path.lineTo(curvePointPosition(points[i + 1]));
+    }
+}
+
+void Morlane_Canvas::paintEnvelope(juce::Graphics& g, int length, const juce::Rectangle<float>& clip)
+{
+    // Stroked once per scale: the paints that follow only fill what lies in the repainted area.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != curveStrokeScale)
+    {
+        const juce::PathStrokeType line(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        for (size_t s = 0; s < curvePaths.size(); ++s)
+        {
+            curveStrokes[s].clear();
+            if (!curvePaths[s].isEmpty())
+                line.createStrokedPath(curveStrokes[s], curvePaths[s], {}, scale);
+        }
+        curveStrokeScale = scale;
+    }
+    g.setColour(findColour(primaryColourId));
+    for (int s = 0; s < std::min(length, kMaxSteps); ++s)
+    {
+        const auto& stroke = curveStrokes[static_cast<size_t>(s)];
+        if (!stroke.isEmpty() && clip.intersects(stroke.getBounds()))
+            g.fillPath(stroke);
+    }
+}
+
+void Morlane_Canvas::paintAudio(juce::Graphics& g, int length, const juce::Rectangle<float>& clip)
+{
+    const auto values = currentValues();
+    const auto settings = convertParameters(values);
+    const float top = std::max(1.0f, settings.depth);
+    const float bottom = gridY + laneOffset[kLaneLevel] + laneHeight[kLaneLevel];
+    const auto levelY = [&](float level) { return bottom - laneHeight[kLaneLevel] * std::min(level, top) / top; };
+
+    juce::RectangleList<float> inputs, outputs;
+    for (int s = 0; s < std::min(length, kMaxSteps); ++s)
+    {
+        const float x = swungStepX(s, settings.swing);
+        const float width = swungStepWidth(s, settings.swing) / static_cast<float>(AudioPeaks::kSlotsPerStep);
+        if (x > clip.getRight() || x + width * AudioPeaks::kSlotsPerStep < clip.getX())
+            continue;
+        for (int k = 0; k < AudioPeaks::kSlotsPerStep; ++k)
+        {
+            const int slot = s * AudioPeaks::kSlotsPerStep + k;
+            const float left = x + static_cast<float>(k) * width;
+            if (const float in = audio.input(slot); in > AudioLayer::kFloor)
+                inputs.addWithoutMerging({left, levelY(in), width, bottom - levelY(in)});
+            if (const float out = audio.output(slot); out > AudioLayer::kFloor)
+                outputs.addWithoutMerging({left, levelY(out), width, bottom - levelY(out)});
+        }
+    }
+    g.setColour(Colours::dark);
+    g.fillRectList(inputs);
+    g.setColour(findColour(primaryDimColourId));
+    g.fillRectList(outputs);
+
+    // With depth above 100 %, the dry level has a line of its own.
+    if (top > 1.0f)
+    {
+        g.setColour(Colours::light);
+        g.fillRect(juce::Rectangle<float>(gridX, levelY(1.0f) - 0.5f, static_cast<float>(kMaxSteps) * stepPitch, 1.0f)
+                       .getIntersection(clip));
+    }
+}
+
+void Morlane_Canvas::chooseMenuItem(int item)
+{
+    if (item == showEnvelopeMenuItem || item == showAudioMenuItem)
+    {
+        (item == showEnvelopeMenuItem ? showEnvelope : showAudio) ^= true;
+        if (onLayersChanged)
+            onLayersChanged();
+        repaint();
+        return;
+    }
+    runCanvasMenuItem(item, editHistory);
+}
+
 void Morlane_Canvas::showMenu(juce::Point<float> position)
 {
-    auto menu = createCanvasMenu(editHistory);
+    auto menu = createCanvasMenu(editHistory, showEnvelope, showAudio);
     menu.setLookAndFeel(&getLookAndFeel());
     auto* parent = getParentComponent();
     const auto target = localAreaToGlobal(juce::Rectangle<int>(1, 1) + position.roundToInt());
@@ -804,7 +979,7 @@ void Morlane_Canvas::showMenu(juce::Point<float> position)
                        [safe = juce::Component::SafePointer<Morlane_Canvas>(this)](int item)
                        {
                            if (safe != nullptr)
-                               runCanvasMenuItem(item, safe->editHistory);
+                               safe->chooseMenuItem(item);
                        });
 }
 } // namespace morlane

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "engine/audio_peaks.h"
+#include "engine/parameter_table.h"
 #include "engine/sequencer_data.h"
 #include "state/edit_history.h"
 #include "ui/parameter_attachment.h"
 #include "ui/parameter_listener.h"
+#include "ui/sequencer/audio_layer.h"
+#include "ui/sequencer/envelope_curve.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +23,13 @@ namespace morlane
 // goes straight to the processor's sequencer data. Each press-drag-release,
 // and each run of wheel notches on one value, is one step of the edit
 // history; the right button opens the canvas menu instead of editing.
+//
+// Over the Level lane it also shows what is heard: the envelope the engine
+// applies over a pass of the pattern (a thin line in the primary colour under
+// the outline, its steps as long as the swing makes them) and, behind the steps, the input's
+// and the output's level along the cycle while audio plays. Both use one
+// gain scale: 1 (the dry level) at the lane's top, or, with depth above 100 %,
+// the depth's gain at the top and a line at 1.
 class Morlane_Canvas : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
@@ -53,21 +64,41 @@ public:
     juce::String getReadout() const;
 
     // For the editor's timer: takes the engine's play step and repaints what changed since the
-    // last request: the whole canvas when the shown pattern, its length or the denominator
-    // changed, otherwise only the old and the new play column, and nothing when neither moved.
+    // last request: the whole canvas when the shown pattern, its length, the denominator or what
+    // the envelope depends on changed; otherwise the old and the new play column when the step
+    // moved, and the slots of the audio behind the steps whose levels changed.
     void setPlayStep(int step);
     // The column of step s that its play marker and band cover, across the number row and the lanes.
     juce::Rectangle<int> getPlayColumnArea(int step) const;
     // What a move of the play step repaints: both columns, as one area when they are neighbours.
     juce::RectangleList<int> getPlayMoveArea(int from, int to) const;
 
-    // Opens the canvas menu (undo and redo) at a point of the canvas.
+    // Opens the canvas menu (undo and redo, the layers) at a point of the canvas.
     void showMenu(juce::Point<float> position);
+    // What choosing an item of the canvas menu does (0: dismissed, nothing).
+    void chooseMenuItem(int item);
+
+    // The envelope shown and where its points are drawn (canvas coordinates).
+    const EnvelopeCurve& getEnvelopeCurve() const noexcept { return envelope; }
+    juce::Point<float> curvePointPosition(const EnvelopeCurve::Point& point) const noexcept;
+    // The audio shown behind the steps, and where a slot of it lies along the grid.
+    const AudioLayer& getAudioLayer() const noexcept { return audio; }
+    juce::Range<float> slotRange(int slot) const noexcept;
+    // The y of a gain on the scale of the envelope and the audio.
+    float gainY(float gain) const noexcept;
 
     // Set by the editor: the patterns shown and edited (nothing is painted or edited while null).
     SequencerData* sequencerData = nullptr;
     // Set by the editor: where every edit is recorded for undo (nothing is recorded while null).
     EditHistory* editHistory = nullptr;
+    // Set by the editor: the audio's level along the cycle and the host's tempo (without them
+    // no audio is shown and the envelope takes 120 bpm).
+    const AudioPeaks* audioPeaks = nullptr;
+    const std::atomic<float>* hostTempo = nullptr;
+    // Which layers show (the editor keeps them in the preferences); told when the menu changes them.
+    bool showEnvelope = true;
+    bool showAudio = true;
+    std::function<void()> onLayersChanged;
     // Set by the editor's timer from the processor's play position.
     int playStep = 0;
     // Called after every mouse edit that changed the pattern (the editor announces it to the host).
@@ -82,6 +113,14 @@ private:
     bool inLane(int lane, float y) const noexcept;
     // The lane whose rows hold y (-1: the step-number row; -2: neither).
     int regionAt(float x, float y) const noexcept;
+    ParameterValues currentValues() const noexcept;
+    // Where step s of a pass begins along the grid, and how wide it is, with the swing's long
+    // and short steps (0.5: every step a step pitch).
+    float swungStepX(int s, double swing) const noexcept;
+    float swungStepWidth(int s, double swing) const noexcept;
+    void rebuildCurvePaths();
+    void paintAudio(juce::Graphics& g, int length, const juce::Rectangle<float>& clip);
+    void paintEnvelope(juce::Graphics& g, int length, const juce::Rectangle<float>& clip);
     juce::String stepName(int region, const juce::ModifierKeys& mods) const;
     void write(int slot, int step, float value);
     void writeAll(int slot, float value);
@@ -115,6 +154,8 @@ private:
     {
         int pattern = -1;
         float denominator = 0.0f;
+        float swing = 0.0f; // where the audio's slots lie
+        float depth = 0.0f; // the gain scale
         float length = 0.0f;
         float values[kNumLanes][kMaxSteps] = {};
         bool operator==(const Shown&) const = default;
@@ -124,6 +165,15 @@ private:
 
     // The repeat counts' texts laid out once, in the Divisions lane's font.
     std::array<juce::GlyphArrangement, 4> divisionsGlyphs;
+
+    // The parameters' values, as the engine reads them.
+    std::array<std::atomic<float>*, kNumParameters> parameterValues{};
+    EnvelopeCurve envelope;
+    AudioLayer audio;
+    // The envelope per step, in canvas coordinates, and stroked for the scale last painted at.
+    std::array<juce::Path, kMaxSteps> curvePaths;
+    std::array<juce::Path, kMaxSteps> curveStrokes;
+    float curveStrokeScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Morlane_Canvas)
 };

@@ -2,7 +2,7 @@
 
 namespace morlane
 {
-juce::PopupMenu createCanvasMenu(const EditHistory* history)
+juce::PopupMenu createCanvasMenu(const EditHistory* history, bool showEnvelope, bool showAudio)
 {
     const bool canUndo = history != nullptr && history->canUndo();
     const bool canRedo = history != nullptr && history->canRedo();
@@ -19,6 +19,10 @@ juce::PopupMenu createCanvasMenu(const EditHistory* history)
     redo.isEnabled = canRedo;
     redo.shortcutKeyDescription = "Ctrl+Shift+Z";
     menu.addItem(std::move(redo));
+
+    menu.addSeparator();
+    menu.addItem(showEnvelopeMenuItem, "Show envelope", true, showEnvelope);
+    menu.addItem(showAudioMenuItem, "Show audio", true, showAudio);
     return menu;
 }
 

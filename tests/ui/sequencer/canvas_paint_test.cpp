@@ -1,5 +1,6 @@
 #include "engine/parameter_table.h"
 #include "support/state/bare_instance.h"
+#include "support/state/state_snapshot.h"
 #include "support/ui/ui_events.h"
 #include "ui/palette.h"
 #include "ui/sequencer/canvas.h"
@@ -10,6 +11,7 @@
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace morlane;
 
@@ -218,6 +220,83 @@ TEST_P(CanvasPaint, StepsPastTheLengthAreDimmedInEveryLane)
     }
 }
 
+// The envelope heard is drawn in the primary colour where it parts from the
+// outline: with swing 80 the long first step of each pair runs on at its level
+// over the second step's cell, whose outline lies at the lane's bottom, and
+// falls at the swung edge; under the outline, where the two agree, the outline
+// shows unchanged.
+TEST_P(CanvasPaint, TheEnvelopeLineShowsWhereTheSwingMovesTheSteps)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    std::atomic<float> tempo{120.0f};
+    rig.canvas.hostTempo = &tempo;
+    rig.canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
+    auto& data = rig.processor.sequencerData;
+    data.patternLength[0].store(8.0f);
+    for (int s = 0; s < kMaxSteps; ++s)
+        data.stepValues[0][kLaneLevel][s].store(s % 2 == 0 ? 1.0f : 0.0f);
+    testing_support::setParameter(rig.processor, kParameter_SequencerSwing, 80.0f);
+    rig.canvas.playStep = 20;
+    rig.canvas.setPlayStep(20);
+    const auto bluish = [](juce::Colour c) { return c.getBlue() > c.getRed() + 40; };
+
+    const auto image = testing_support::paintComponent(rig.canvas, scale);
+    // Step 2's cell (x 108 to 130): the envelope is at full level until x 121.4, then falls.
+    const float top = 44.0f + 0.3f / scale;
+    EXPECT_TRUE(bluish(pixelAt(image, scale, 114.0f, top))) << pixelAt(image, scale, 114.0f, top).toDisplayString(true);
+    EXPECT_FALSE(bluish(pixelAt(image, scale, 126.0f, top)));
+    // Step 1's own cell: the outline at full level, yellow as always.
+    EXPECT_EQ(pixelAt(image, scale, 95.0f, 44.2f), Colours::yellow);
+
+    rig.canvas.showEnvelope = false;
+    const auto hidden = testing_support::paintComponent(rig.canvas, scale);
+    EXPECT_FALSE(bluish(pixelAt(hidden, scale, 114.0f, top))) << "hidden";
+}
+
+// The audio behind the steps: for every slot the input's level in the dark
+// tone and the output's over it in the primary dim tone, from the lane's
+// bottom, under the outline; nothing where nothing was measured, and nothing
+// while the layer is hidden.
+TEST_P(CanvasPaint, TheAudioShowsBehindTheSteps)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    rig.canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);
+    AudioPeaks peaks;
+    rig.canvas.audioPeaks = &peaks;
+    rig.processor.sequencerData.patternLength[0].store(8.0f);
+    // Step 3 (slots 48 to 63): input at half scale, the output at a quarter in its first half.
+    const int n = 64 * 16;
+    const StepRun run{3, 0, n};
+    std::vector<float> progress(n), in(n, 0.5f), out(n, 0.0f);
+    for (size_t i = 0; i < progress.size(); ++i)
+    {
+        progress[i] = static_cast<float>(i) / static_cast<float>(n);
+        out[i] = i < progress.size() / 2 ? 0.25f : 0.0f;
+    }
+    peaks.beginBlock(true, 0);
+    peaks.measureInput(&run, 1, progress.data(), in.data(), in.data(), n);
+    peaks.measureOutput(&run, 1, progress.data(), out.data(), out.data(), n);
+    peaks.endBlock();
+    rig.canvas.playStep = 20;
+    rig.canvas.setPlayStep(20);
+
+    const auto image = testing_support::paintComponent(rig.canvas, scale);
+    const float x = 84.0f + 24.0f * 3.0f; // step 4's cell
+    const auto inputTone = Colours::dark;
+    const auto bothTones = Colours::dark.overlaidWith(Colours::darkBlue);
+    EXPECT_TRUE(near(pixelAt(image, scale, x + 4.0f, 184.0f - 10.0f), bothTones, 3));
+    EXPECT_TRUE(near(pixelAt(image, scale, x + 4.0f, 184.0f - 50.0f), inputTone, 3));
+    EXPECT_TRUE(near(pixelAt(image, scale, x + 18.0f, 184.0f - 10.0f), inputTone, 3));
+    EXPECT_EQ(pixelAt(image, scale, x + 4.0f, 184.0f - 80.0f), Colours::darker) << "above the input's level";
+    EXPECT_EQ(pixelAt(image, scale, x + 24.0f + 4.0f, 184.0f - 10.0f), Colours::darker) << "step 5: nothing";
+
+    rig.canvas.showAudio = false;
+    const auto hidden = testing_support::paintComponent(rig.canvas, scale);
+    EXPECT_EQ(pixelAt(hidden, scale, x + 4.0f, 184.0f - 10.0f), Colours::darker) << "hidden";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowScales, CanvasPaint, ::testing::Values(1.0f, 2.0f));
 
 TEST(CanvasPaint, GroupLinesFollowTheDenominator)
@@ -339,6 +418,38 @@ TEST(CanvasPaint, TimerTicksRepaintOnlyWhatChanged)
     EXPECT_EQ(recorder->take(), "all");
     rig.canvas.setPlayStep(2);
     EXPECT_EQ(recorder->take(), "all") << "the denominator is part of what is shown";
+}
+
+// New peaks of the audio repaint only their slots, between the levels shown
+// before and after, not the whole lane.
+TEST(CanvasPaint, NewAudioRepaintsOnlyItsSlots)
+{
+    PaintRig rig;
+    AudioPeaks peaks;
+    rig.canvas.audioPeaks = &peaks;
+    auto* recorder = new RepaintRecorder();
+    rig.canvas.setCachedComponentImage(recorder);
+    rig.canvas.setVisible(true);
+    rig.canvas.setPlayStep(0);
+    recorder->take();
+
+    // Slot 5 of step 2 (x 114.5 to 116), at half scale in and out.
+    const StepRun run{1, 0, 2};
+    const float progress[] = {5.5f / 16.0f, 5.6f / 16.0f};
+    const float level[] = {0.5f, 0.5f};
+    peaks.beginBlock(true, 0);
+    peaks.measureInput(&run, 1, progress, level, level, 2);
+    peaks.measureOutput(&run, 1, progress, level, level, 2);
+    peaks.endBlock();
+    rig.canvas.setPlayStep(0);
+    const auto area = juce::Rectangle<int>::fromString(recorder->take());
+    EXPECT_LE(area.getWidth(), 5) << area.toString();
+    EXPECT_GE(area.getX(), 83 + 24 + 5);
+    EXPECT_LE(area.getRight(), 83 + 24 + 11);
+    EXPECT_GE(area.getY(), 112) << "from the level shown, 0.5 at y 114";
+    EXPECT_LE(area.getBottom(), 186);
+    rig.canvas.setPlayStep(0);
+    EXPECT_EQ(recorder->take(), "") << "nothing new";
 }
 
 TEST(CanvasPaint, PaintsNothingWithoutDataAndSurvivesDamagedValues)
