@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots from the real windows at scale 1, captured
-# under a private X server: the built bundle hosted as a DAW hosts it with a
-# pattern drawn on the canvas with the pointer, and the Standalone
-# application's window playing that pattern (on a test audio device).
+# under a private X server: the built bundle hosted as a DAW hosts it, playing
+# a beat through a factory preset loaded with the pointer, and the Standalone
+# application's window playing another one (on a test audio device).
 #   scripts/screenshot.sh [plug-in target, default docs/window.png]
 #                         [Standalone target, default docs/standalone.png]
 set -euo pipefail

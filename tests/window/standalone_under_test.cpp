@@ -52,18 +52,37 @@ juce::Rectangle<int> StandaloneUnderTest::boundsOf(juce::Component& component) c
 
 int makeStandaloneScreenshot(const juce::File& target)
 {
+    if (!installFactoryPresets())
+    {
+        std::fprintf(stderr, "no factory presets to load\n");
+        return 1;
+    }
     auto app = onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); });
     const auto id = onMessageThread([&] { return app->windowId(); });
     auto& strip = app->window().getContent().getStrip();
     const auto editorOrigin =
         onMessageThread([&] { return app->boundsOf(*app->window().getContent().getEditor()).getTopLeft(); });
     juce::Thread::sleep(500);
+    // A factory preset loaded through the preset strip, so that the name shown is the
+    // pattern drawn; the test device's tone let in, so the audio shows behind the steps.
     Pointer pointer(id, editorOrigin);
-    layout::drawDemoPattern(pointer, 1.0f);
+    auto& processor = dynamic_cast<MorlaneTemplateAudioProcessor&>(app->player().getProcessor());
+    const bool loaded = layout::stepToPreset(
+        pointer, [&]
+        { return onMessageThread([&] { return processor.presetManager.presetPath.endsWith("/Sidechain Pump.ml"); }); });
+    if (!loaded)
+    {
+        onMessageThread([&] { app.reset(); });
+        std::fprintf(stderr, "the preset did not load\n");
+        return 1;
+    }
     Pointer window(id);
+    const auto enable = onMessageThread([&] { return app->centreOf(strip.actionButton); });
+    window.click(enable.x, enable.y);
     const auto play = onMessageThread([&] { return app->centreOf(strip.playButton); });
     window.click(play.x, play.y);
-    juce::Thread::sleep(1700);
+    window.moveTo(10, 10);
+    juce::Thread::sleep(2600);
     target.getParentDirectory().createDirectory();
     const auto image = screenshot(id, target);
     onMessageThread([&] { app.reset(); });

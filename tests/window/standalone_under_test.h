@@ -33,6 +33,7 @@ private:
     std::unique_ptr<morlane::Morlane_StandaloneWindow> windowInstance;
 };
 
-// Writes the README's picture of the Standalone: playing, with a drawn pattern.
+// Writes the README's picture of the Standalone: the factory preset "Sidechain Pump"
+// loaded through the preset strip, playing the test device's tone.
 int makeStandaloneScreenshot(const juce::File& target);
 } // namespace window_test

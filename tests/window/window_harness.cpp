@@ -81,6 +81,17 @@ juce::File useThrowAwayHome()
     return juce::File(folder);
 }
 
+bool installFactoryPresets()
+{
+#ifdef PULSANE_FACTORY_PRESET_DIR
+    const juce::File source(PULSANE_FACTORY_PRESET_DIR);
+    const juce::File target("~/.local/share/Morlane/Pulsane v3/Presets/Factory");
+    return target.createDirectory() && source.copyDirectoryTo(target);
+#else
+    return false;
+#endif
+}
+
 namespace
 {
 void xdotool(juce::StringArray arguments)

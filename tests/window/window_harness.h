@@ -61,6 +61,10 @@ bool runProgram(const juce::StringArray& arguments, int timeoutMs = 15000, juce:
 // files of the user running the tests are never read or written.
 juce::File useThrowAwayHome();
 
+// Copies the build's factory presets to where the plug-in looks for them in the
+// throw-away home. False when this program was built without them.
+bool installFactoryPresets();
+
 // The pointer and keyboard of the X server, driven with xdotool as a user would.
 // Coordinates are pixels of the given window.
 class Pointer

@@ -99,4 +99,18 @@ inline void drawDemoPattern(Pointer& pointer, float scale)
         pointer.click(p.x, p.y);
     }
 }
+
+// Steps through the presets with the preset strip's previous button, as a user would,
+// until `loaded` says the wanted one is the current preset (at scale 1).
+inline bool stepToPreset(Pointer& pointer, const std::function<bool()>& loaded)
+{
+    for (int click = 0; click < 20; ++click)
+    {
+        if (loaded())
+            return true;
+        pointer.click(previousButton.getCentreX(), previousButton.getCentreY());
+        juce::Thread::sleep(450); // not a double click
+    }
+    return loaded();
+}
 } // namespace window_test::layout

@@ -33,33 +33,17 @@ void writeScalePreference(double scale)
     properties.writeTo(file);
 }
 
-// The build's factory presets, where the plug-in looks for them in the throw-away home.
-bool installFactoryPresets()
-{
-#ifdef PULSANE_FACTORY_PRESET_DIR
-    const juce::File source(PULSANE_FACTORY_PRESET_DIR);
-    const juce::File target("~/.local/share/Morlane/Pulsane v3/Presets/Factory");
-    return target.createDirectory() && source.copyDirectoryTo(target);
-#else
-    return false;
-#endif
-}
-
 const juce::String kScreenshotPreset = "Swung Shuffle";
 
-// Steps through the presets with the strip's previous button, as a user would,
-// until the named one is loaded.
 bool loadFactoryPreset(HostedPlugin& plugin, Pointer& pointer, const juce::String& name)
 {
-    for (int click = 0; click < 20; ++click)
-    {
-        const auto document = plugin.stateDocument();
-        if (document != nullptr && document->getStringAttribute("presetPath").endsWith("/" + name + ".ml"))
-            return true;
-        pointer.click(layout::previousButton.getCentreX(), layout::previousButton.getCentreY());
-        juce::Thread::sleep(450);
-    }
-    return false;
+    return layout::stepToPreset(pointer,
+                                [&]
+                                {
+                                    const auto document = plugin.stateDocument();
+                                    return document != nullptr &&
+                                           document->getStringAttribute("presetPath").endsWith("/" + name + ".ml");
+                                });
 }
 } // namespace
 
