@@ -13,35 +13,47 @@ namespace morlane
 {
 namespace
 {
+// std::max(a, b) lane by lane, written as the processor's own maximum takes it (one
+// instruction, a `b` that is not a number passed over), which the blend of
+// lanes::larger does not become.
+template <typename F> [[gnu::always_inline]] inline F largest(F a, F b) noexcept
+{
+    return a < b ? b : a;
+}
+
+// The magnitudes of a vector of samples: each with its sign bit cleared.
+template <typename F> [[gnu::always_inline]] inline F magnitudeAt(const float* p) noexcept
+{
+    return lanes::fromBits<F>(lanes::bits(lanes::load<F>(p)) & (lanes::IntsOf<F>{} + 0x7fffffff));
+}
+
 // The largest magnitude among n samples of two channels (the same samples twice
 // for mono), a whole vector at a time: a magnitude is the sign bit cleared, the
-// larger of two one instruction. Two vectors an iteration, each with its own
-// maximum, as the loop's own counting costs as much as a vector's work. Samples
+// larger of two one instruction. Two vectors of each channel an iteration, as
+// the loop's own counting costs as much as a vector's work. Samples
 // that are not numbers are passed over.
 template <typename F>
 [[gnu::always_inline]] inline float peakWith(const float* left, const float* right, int n) noexcept
 {
     constexpr int L = lanes::count<F>;
-    using I = lanes::IntsOf<F>;
-    const I signless = I{} + 0x7fffffff;
-    const auto magnitude = [&](const float* p)
-    { return lanes::fromBits<F>(lanes::bits(lanes::load<F>(p)) & signless); };
     F a{}, b{};
     int i = 0;
     if (left == right)
     {
         for (; i + 2 * L <= n; i += 2 * L)
         {
-            a = lanes::larger(a, magnitude(left + i));
-            b = lanes::larger(b, magnitude(left + i + L));
+            a = largest(a, magnitudeAt<F>(left + i));
+            b = largest(b, magnitudeAt<F>(left + i + L));
         }
     }
     else
     {
-        for (; i + L <= n; i += L)
+        for (; i + 2 * L <= n; i += 2 * L)
         {
-            a = lanes::larger(a, magnitude(left + i));
-            b = lanes::larger(b, magnitude(right + i));
+            a = largest(a, magnitudeAt<F>(left + i));
+            b = largest(b, magnitudeAt<F>(right + i));
+            a = largest(a, magnitudeAt<F>(left + i + L));
+            b = largest(b, magnitudeAt<F>(right + i + L));
         }
     }
     // What is left as whole vectors, the last one ending with the last sample (a
@@ -50,14 +62,24 @@ template <typename F>
         while (i < n)
         {
             const int at = std::min(i, n - L);
-            a = lanes::larger(a, magnitude(left + at));
-            b = lanes::larger(b, magnitude(right + at));
+            a = largest(a, magnitudeAt<F>(left + at));
+            b = largest(b, magnitudeAt<F>(right + at));
             i = at + L;
         }
-    a = lanes::larger(a, b);
-    float peak = 0.0f;
-    for (int k = 0; k < L; ++k)
-        peak = std::max(peak, a[k]);
+    a = largest(a, b);
+    // The largest lane, by halves.
+    if constexpr (L == 8)
+    {
+        a = largest(a, __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3));
+        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5));
+        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6));
+    }
+    else
+    {
+        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1));
+        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2));
+    }
+    float peak = a[0];
     for (; i < n; ++i)
         peak = std::max(peak, std::max(std::abs(left[i]), std::abs(right[i])));
     return peak;
@@ -73,9 +95,9 @@ PULSANE_TARGET_AVX2 float peakAvx2(const float* left, const float* right, int n)
     return peakWith<lanes::Float8>(left, right, n);
 }
 
-float peakOf(const float* left, const float* right, int n) noexcept
+float peakOf(bool avx2, const float* left, const float* right, int n) noexcept
 {
-    return engineRunsAvx2() ? peakAvx2(left, right, n) : peakPlain(left, right, n);
+    return avx2 ? peakAvx2(left, right, n) : peakPlain(left, right, n);
 }
 
 // The slot within its step of a sample at this progress (0 for anything but a number).
@@ -165,9 +187,9 @@ std::uint32_t level12(float level) noexcept
 
 void AudioPeaks::beginBlock(bool playing, int patternIndex) noexcept
 {
-    measuring = playing;
-    // A pass begins afresh after a stop and in another pattern.
-    if (!playing || patternIndex != pattern)
+    measuring = playing && isWatched();
+    // A pass begins afresh after a stop (or a pause without a window) and in another pattern.
+    if (!measuring || patternIndex != pattern)
         inputSlot = outputSlot = -1;
     pattern = patternIndex;
 }
@@ -192,12 +214,19 @@ void AudioPeaks::measureInput(const StepRun* runs, int runCount, const float* pr
 {
     if (!measuring)
         return;
+    const bool avx2 = engineRunsAvx2();
+    stretchCount = 0;
     forEachSlot(runs, runCount, progress, n,
                 [&](int slot, int begin, int end)
                 {
                     keep(inputPeak[static_cast<size_t>(slot)], inputSlot, slot,
-                         peakOf(left + begin, right + begin, end - begin));
+                         peakOf(avx2, left + begin, right + begin, end - begin));
                     touch(slot);
+                    // Kept for the output of the same samples; more than fit are found again.
+                    if (stretchCount >= 0 && stretchCount < kMaxStretches)
+                        stretches[static_cast<size_t>(stretchCount++)] = {slot, begin, end};
+                    else
+                        stretchCount = -1;
                 });
 }
 
@@ -206,11 +235,19 @@ void AudioPeaks::measureOutput(const StepRun* runs, int runCount, const float* p
 {
     if (!measuring)
         return;
-    forEachSlot(runs, runCount, progress, n,
-                [&](int slot, int begin, int end) {
-                    keep(outputPeak[static_cast<size_t>(slot)], outputSlot, slot,
-                         peakOf(left + begin, right + begin, end - begin));
-                });
+    const bool avx2 = engineRunsAvx2();
+    const auto body = [&](int slot, int begin, int end)
+    {
+        keep(outputPeak[static_cast<size_t>(slot)], outputSlot, slot,
+             peakOf(avx2, left + begin, right + begin, end - begin));
+    };
+    if (stretchCount >= 0)
+        for (int k = 0; k < stretchCount; ++k)
+            body(stretches[static_cast<size_t>(k)].slot, stretches[static_cast<size_t>(k)].begin,
+                 stretches[static_cast<size_t>(k)].end);
+    else
+        forEachSlot(runs, runCount, progress, n, body);
+    stretchCount = -1;
 }
 
 void AudioPeaks::endBlock() noexcept

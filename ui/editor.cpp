@@ -40,10 +40,19 @@ Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& i
 
 Morlane_Editor::~Morlane_Editor()
 {
+    watchAudio(false);
     stopTimer();
     setLookAndFeel(nullptr);
     scaleUpButton.removeListener(this);
     scaleDownButton.removeListener(this);
+}
+
+void Morlane_Editor::watchAudio(bool watch)
+{
+    // The audio thread measures the peaks only while a window shows them.
+    if (watch != watchingAudio)
+        context.audioPeaks.watch(watch);
+    watchingAudio = watch;
 }
 
 void Morlane_Editor::layOut()
@@ -87,7 +96,9 @@ void Morlane_Editor::layOut()
     {
         preferenceManager.setPreference(kShowEnvelopeKey, canvas.showEnvelope ? 1.0 : 0.0);
         preferenceManager.setPreference(kShowAudioKey, canvas.showAudio ? 1.0 : 0.0);
+        watchAudio(canvas.showAudio);
     };
+    watchAudio(canvas.showAudio);
     canvas.setBounds(0, 42, W, 272);
     canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
     canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);

@@ -78,8 +78,11 @@ private:
     void placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
                     juce::Colour trackColour, bool centreMark);
     void applyScale();
+    // Tells the audio thread whether this window shows the audio behind the steps.
+    void watchAudio(bool watch);
 
     const juce::String productLine;
+    bool watchingAudio = false;
 
     // Which patterns the pattern selector last showed with content.
     std::array<bool, kNumPatterns> shownPatternContent{};

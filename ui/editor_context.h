@@ -27,6 +27,6 @@ struct EditorContext
     // The tempo the host last told (for the envelope's shape over time) and the audio's level
     // along the cycle, both from the audio thread.
     const std::atomic<float>& hostTempo;
-    const AudioPeaks& audioPeaks;
+    AudioPeaks& audioPeaks;
 };
 } // namespace morlane

@@ -50,6 +50,7 @@ constexpr int kStep = 16 * kSlotSamples;
 TEST(AudioPeaks, KeepsThePeaksOfEachSlotOfThePass)
 {
     AudioPeaks peaks;
+    peaks.watch(true); // as an open window does
     Block block({2, 3}, kStep);
     block.left[5] = -0.3f;                            // step 2, slot 0
     block.right[kSlotSamples * 4 + 7] = 0.9f;         // step 2, slot 4
@@ -133,6 +134,7 @@ TEST(AudioPeaks, EachSlotHoldsWhatASampleBySamplePassGives)
             std::mt19937 random(5);
             std::uniform_real_distribution<float> sample(-0.9f, 0.9f);
             AudioPeaks peaks;
+            peaks.watch(true); // as an open window does
             std::vector<float> input(AudioPeaks::kSlots), output(AudioPeaks::kSlots);
             std::vector<bool> measured(AudioPeaks::kSlots);
             int previous = -1;
@@ -182,25 +184,44 @@ TEST(AudioPeaks, EachSlotHoldsWhatASampleBySamplePassGives)
 }
 
 // Nothing is measured or published while the host does not play, so the
-// window can tell a stopped transport; damaged step numbers are passed over.
-TEST(AudioPeaks, MeasuresOnlyWhileTheHostPlays)
+// window can tell a stopped transport, nor while no window watches (the
+// audio thread then does no work for it); damaged step numbers are passed over.
+TEST(AudioPeaks, MeasuresOnlyWhileTheHostPlaysAndAWindowWatches)
 {
     AudioPeaks peaks;
     Block block({0}, kStep);
     block.left.assign(block.left.size(), 0.5f);
-    peaks.beginBlock(false, 0);
-    block.measure(peaks);
-    peaks.endBlock();
+    const auto measures = [&](bool playing)
+    {
+        const auto before = peaks.getMeasuredBlocks();
+        peaks.beginBlock(playing, 0);
+        block.measure(peaks);
+        peaks.endBlock();
+        return peaks.getMeasuredBlocks() != before;
+    };
+    EXPECT_FALSE(measures(true)) << "no window";
+    peaks.watch(true);
+    peaks.watch(true);
+    peaks.watch(false);
+    EXPECT_FALSE(measures(false)) << "stopped";
     EXPECT_EQ(peaks.read(0).writes, 0u);
-    EXPECT_EQ(peaks.getMeasuredBlocks(), 0u);
+    EXPECT_TRUE(measures(true)) << "one of two windows still watches";
+    EXPECT_NEAR(peaks.read(0).input, 0.5f, 0.001f);
+    peaks.watch(false);
+    const auto published = peaks.read(0).writes;
+    EXPECT_FALSE(measures(true)) << "the last window closed";
+    EXPECT_EQ(peaks.read(0).writes, published);
+    peaks.watch(true);
 
+    AudioPeaks fresh;
+    fresh.watch(true);
     Block damaged({-1, 40}, kStep);
     damaged.left.assign(damaged.left.size(), 0.5f);
-    peaks.beginBlock(true, 0);
-    damaged.measure(peaks);
-    peaks.endBlock();
+    fresh.beginBlock(true, 0);
+    damaged.measure(fresh);
+    fresh.endBlock();
     for (int slot = 0; slot < AudioPeaks::kSlots; ++slot)
-        ASSERT_EQ(peaks.read(slot).writes, 0u) << slot;
+        ASSERT_EQ(fresh.read(slot).writes, 0u) << slot;
 }
 
 // Through the engine: a tone through a gate pattern leaves the input's level
@@ -214,6 +235,7 @@ TEST(AudioPeaks, TheEngineMeasuresTheInputAndTheOutputOfEverySlot)
         morlane::test::EngineRig rig(48000.0, 512);
         rig.inputs = inputs;
         AudioPeaks peaks;
+        peaks.watch(true); // as an open window does
         rig.engine.setPeaks(&peaks);
         rig.sequencerData.patternLength[0].store(4.0f);
         for (int s = 0; s < morlane::kMaxSteps; ++s)

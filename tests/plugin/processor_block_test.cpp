@@ -73,6 +73,8 @@ TEST(ProcessorBlock, ReadsTheParametersAtEveryBlock)
 TEST(ProcessorBlock, ReadsThePlayHeadAtEveryBlock)
 {
     ProcessorRig rig;
+    const auto window = rig.processor.editorContext();
+    window.audioPeaks.watch(true); // as an open window does
     rig.head.info.setBpm(140.0);
     rig.block(0.0);
     EXPECT_EQ(rig.processor.hostTempo.load(), 140.0f);
@@ -80,7 +82,6 @@ TEST(ProcessorBlock, ReadsThePlayHeadAtEveryBlock)
     EXPECT_EQ(rig.processor.currentStep.load(), 12);
     // The window is told the tempo and the audio's level where step 12 played (from
     // its slot 6 on: quarter note 3.1 is 0.4 into the step).
-    const auto window = rig.processor.editorContext();
     EXPECT_EQ(window.hostTempo.load(), 140.0f);
     EXPECT_EQ(window.audioPeaks.getMeasuredBlocks(), 2u);
     EXPECT_NEAR(window.audioPeaks.read(12 * morlane::AudioPeaks::kSlotsPerStep + 6).input, 0.5f, 0.01f);

@@ -13,6 +13,7 @@ namespace
 // An audio thread's blocks as the engine measures them: one slot each, at a level.
 struct Player
 {
+    Player() { peaks.watch(true); } // as an open window does
     void block(int pattern, int slot, float input, float output, bool playing = true)
     {
         const int n = 16;

@@ -264,6 +264,7 @@ TEST_P(CanvasPaint, TheAudioShowsBehindTheSteps)
     PaintRig rig;
     rig.canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);
     AudioPeaks peaks;
+    peaks.watch(true); // as an open window does
     rig.canvas.audioPeaks = &peaks;
     rig.processor.sequencerData.patternLength[0].store(8.0f);
     // Step 3 (slots 48 to 63): input at half scale, the output at a quarter in its first half.
@@ -426,6 +427,7 @@ TEST(CanvasPaint, NewAudioRepaintsOnlyItsSlots)
 {
     PaintRig rig;
     AudioPeaks peaks;
+    peaks.watch(true); // as an open window does
     rig.canvas.audioPeaks = &peaks;
     auto* recorder = new RepaintRecorder();
     rig.canvas.setCachedComponentImage(recorder);
