@@ -8,7 +8,7 @@
 // pattern plays with audio (1/16 at 120 bpm, a tone through the pattern): what
 // it asks to repaint (the slots of the audio measured since the last tick, and
 // the play columns when the step moved) and that paint, against a full paint
-// in the same run. Patterns: 0 busy (every shape, polarity and repeat count),
+// and a repaint of the whole Level lane in the same run. Patterns: 0 busy (every shape, polarity and repeat count),
 // 1 a plain gate (flat steps on and off, a few gates). CanvasCallgrind runs
 // fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
 #include "engine/audio_peaks.h"
@@ -57,6 +57,17 @@ struct CanvasRig
         step = (step + 1) % kLength;
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
+        canvas.paintEntireComponent(g, true);
+        benchmark::DoNotOptimize(image.getPixelData());
+    }
+
+    // What a canvas that repaints its whole Level lane on every tick would paint (the audio
+    // and the envelope lie over that lane): the lane with the play columns through it.
+    void lanePaint()
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.reduceClipRegion(juce::Rectangle<int>(83, 43, 770, 142));
         canvas.paintEntireComponent(g, true);
         benchmark::DoNotOptimize(image.getPixelData());
     }
@@ -160,6 +171,7 @@ void CanvasTimerTick(benchmark::State& state)
     auto& data = rig.processor.sequencerData;
     data.patternLength[0].store(16.0f);
     morlane::AudioPeaks peaks;
+    peaks.watch(true); // as an open window does
     rig.canvas.audioPeaks = &peaks;
     auto* log = new RepaintLog();
     rig.canvas.setCachedComponentImage(log); // owned by the canvas
@@ -195,7 +207,7 @@ void CanvasTimerTick(benchmark::State& state)
     rig.fullPaint();
 
     using Clock = std::chrono::steady_clock;
-    double tickSeconds = 0.0, fullSeconds = 0.0;
+    double tickSeconds = 0.0, fullSeconds = 0.0, laneSeconds = 0.0;
     int ticks = 0, fulls = 0, fullRepaints = 0;
     double area = 0.0;
     for (auto _ : state)
@@ -224,7 +236,10 @@ void CanvasTimerTick(benchmark::State& state)
         {
             const auto fullStart = Clock::now();
             rig.fullPaint();
-            fullSeconds += std::chrono::duration<double>(Clock::now() - fullStart).count();
+            const auto laneStart = Clock::now();
+            fullSeconds += std::chrono::duration<double>(laneStart - fullStart).count();
+            rig.lanePaint();
+            laneSeconds += std::chrono::duration<double>(Clock::now() - laneStart).count();
             ++fulls;
         }
     }
@@ -233,6 +248,8 @@ void CanvasTimerTick(benchmark::State& state)
         state.counters["tick_us"] = tickSeconds / ticks * 1e6;
         state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
         state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
+        state.counters["lane_paint_us"] = laneSeconds / fulls * 1e6;
+        state.counters["tick_per_lane"] = (tickSeconds / ticks) / (laneSeconds / fulls);
         state.counters["area_share"] = area / ticks / (880.0 * 272.0);
         state.counters["full_repaints"] = fullRepaints;
     }

@@ -144,4 +144,19 @@ BENCHMARK(EngineCallgrind)
     ->ArgNames({"case", "avx2"})
     ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
     ->Iterations(kCallgrindBlocks);
+
+// The same blocks while a window shows the audio behind the steps: the audio thread
+// measures the peaks for it.
+void EngineCallgrindWatched(benchmark::State& state)
+{
+    morlane::chooseAvx2Loops(state.range(1) != 0);
+    auto rig = std::make_unique<Rig>(static_cast<int>(state.range(0)));
+    rig->processor.editorContext().audioPeaks.watch(true);
+    for (auto _ : state)
+        rig->process();
+}
+BENCHMARK(EngineCallgrindWatched)
+    ->ArgNames({"case", "avx2"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->Iterations(kCallgrindBlocks);
 } // namespace

@@ -3,11 +3,15 @@
 # (exact and repeatable, unlike wall-clock time). Runs the EngineCallgrind cases of the
 # benchmark executable: a fixed number of 512-frame blocks at 48 kHz each, with the
 # engine's AVX2 loops (what a processor with AVX2 runs) and with its plain ones.
-#   scripts/callgrind_engine.sh [build directory, default build/release]
+# With --window, the same blocks while a window shows the audio behind the steps
+# (the EngineCallgrindWatched cases: the audio thread measures its peaks).
+#   scripts/callgrind_engine.sh [build directory, default build/release] [--window]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build="${1:-build/release}"
+cases=EngineCallgrind
+[[ "${2:-}" == "--window" ]] && cases=EngineCallgrindWatched
 bench="$build/benchmarks/pulsane_benchmarks"
 [[ -x "$bench" ]] || { echo "build the benchmarks first: scripts/build.sh release" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
@@ -24,7 +28,7 @@ for entry in "0:default pattern" "1:busy, shape -100" "2:busy, shape +100" "3:wo
   for avx2 in 1 0; do
     valgrind --tool=callgrind --callgrind-out-file="$out/cg.$id.$avx2" \
       --collect-atstart=no --toggle-collect='MorlaneTemplateAudioProcessor::processBlock(*' \
-      "$bench" --benchmark_filter="^EngineCallgrind/case:$id/avx2:$avx2/" >/dev/null 2>"$out/log.$id" \
+      "$bench" --benchmark_filter="^$cases/case:$id/avx2:$avx2/" >/dev/null 2>"$out/log.$id" \
       || { cat "$out/log.$id" >&2; exit 1; }
     total="$(awk '/^summary:/ {print $2}' "$out/cg.$id.$avx2")"
     printf '%-32s %6s %14s %12.1f\n' "$name" "$([[ $avx2 == 1 ]] && echo avx2 || echo plain)" "$total" \
