@@ -30,6 +30,10 @@ CycleGain renderCycleGain(const SequencerData& data, const ParameterValues& valu
     const double settleSeconds = kSettleLags * static_cast<double>(settings.lag);
     const double rate = std::clamp(static_cast<double>(CycleGain::kMaxSamples) / (settleSeconds + 3.0 * passSeconds),
                                    kMinSampleRate, CycleGain::kMaxRate);
+    // A pass so long that even the engine's lowest rate needs far more samples (minutes of
+    // slow steps, a very slow tempo) is not rendered: the window's thread would stall on it.
+    if ((settleSeconds + 3.0 * passSeconds) * rate > 2.0 * CycleGain::kMaxSamples)
+        return result;
     const auto constants = computeClockConstants(static_cast<float>(rate), settings.ratio, static_cast<float>(bpm),
                                                  settings.swing, length);
     const long long settle = static_cast<long long>(std::ceil(settleSeconds * rate));

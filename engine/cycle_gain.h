@@ -33,6 +33,7 @@ struct CycleGain
 
 // Renders the pass of the pattern that the parameters select (the host
 // parameters' values in their own units, as the engine reads them). Empty
-// (no samples) when the tempo is not a usable number.
+// (no samples) when the tempo is not a usable number, or when the pass is too
+// long to render within twice kMaxSamples at the engine's lowest rate.
 CycleGain renderCycleGain(const SequencerData& data, const ParameterValues& values, double tempo);
 } // namespace morlane
