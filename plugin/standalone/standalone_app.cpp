@@ -36,6 +36,10 @@ const juce::String StandaloneApp::getApplicationVersion()
 
 void StandaloneApp::initialise(const juce::String&)
 {
+    // First of all, so that a session ending while the window comes up quits as cleanly
+    // (the timer started below turns the signal into a quit).
+    std::signal(SIGINT, onQuitSignal);
+    std::signal(SIGTERM, onQuitSignal);
     settings = StandaloneSettings::open();
     player = std::make_unique<StandalonePlayer>(createProcessor(), *settings);
     player->openAudioDevice();
@@ -44,9 +48,6 @@ void StandaloneApp::initialise(const juce::String&)
     window->onClose = [this] { systemRequestedQuit(); };
     window->setVisible(true);
     window->getContent().grabKeyboardFocus();
-
-    std::signal(SIGINT, onQuitSignal);
-    std::signal(SIGTERM, onQuitSignal);
     startTimer(250);
 }
 
