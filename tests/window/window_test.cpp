@@ -540,7 +540,10 @@ TEST_F(RealWindow, UndoesAndRedoesWithTheKeysAndTheCanvasMenu)
     plugin->closeWindow();
     id = open();
     Pointer again(id);
-    again.click(10, 330); // the window's background: it takes the keyboard, nothing else happens
+    // Once it shows the pattern (its first ticks done), a click on the window's background:
+    // it takes the keyboard, nothing else happens.
+    ASSERT_TRUE(shows(1.0f));
+    again.click(10, 330);
     again.key("ctrl+shift+z");
     EXPECT_TRUE(waitUntil([&] { return std::abs(level() - 0.25f) < 0.01f; })) << "redone: " << level();
     again.key("ctrl+z");
