@@ -10,7 +10,7 @@
 namespace morlane
 {
 // The level of the audio at each position of the cycle, for the window: for
-// every small slot of every step (16 a step), the peak of the input and of the
+// every small slot of every step (8 a step), the peak of the input and of the
 // output the last time the playing pattern passed there. The audio thread
 // measures while the host's transport plays and a window shows the peaks, and
 // publishes once per block one atomic 32-bit store per slot it touched; nothing
@@ -20,7 +20,7 @@ namespace morlane
 class AudioPeaks
 {
 public:
-    static constexpr int kSlotsPerStep = 16;
+    static constexpr int kSlotsPerStep = 8;
     static constexpr int kSlots = kMaxSteps * kSlotsPerStep;
     // Peaks are kept up to this level (twice full scale, what depth 200 % can reach).
     static constexpr float kMaxLevel = 2.0f;

@@ -42,7 +42,8 @@ struct Block
 };
 
 constexpr int kSlotSamples = 64;
-constexpr int kStep = 16 * kSlotSamples;
+constexpr int kS = AudioPeaks::kSlotsPerStep;
+constexpr int kStep = kS * kSlotSamples;
 
 // Each slot holds the largest magnitude of the input (either channel) and of
 // the output measured in it during the latest pass, with the pattern that
@@ -52,25 +53,25 @@ TEST(AudioPeaks, KeepsThePeaksOfEachSlotOfThePass)
     AudioPeaks peaks;
     peaks.watch(true); // as an open window does
     Block block({2, 3}, kStep);
-    block.left[5] = -0.3f;                            // step 2, slot 0
-    block.right[kSlotSamples * 4 + 7] = 0.9f;         // step 2, slot 4
-    block.outLeft[kStep + 3] = -1.5f;                 // step 3, slot 0
-    block.outRight[kStep + 15 * kSlotSamples] = 3.0f; // step 3, slot 15: kept at the maximum level
+    block.left[5] = -0.3f;                                  // step 2, slot 0
+    block.right[kSlotSamples * 4 + 7] = 0.9f;               // step 2, slot 4
+    block.outLeft[kStep + 3] = -1.5f;                       // step 3, slot 0
+    block.outRight[kStep + (kS - 1) * kSlotSamples] = 3.0f; // step 3, last slot: kept at the maximum level
 
     peaks.beginBlock(true, 6);
     block.measure(peaks);
-    EXPECT_EQ(peaks.read(2 * 16).writes, 0u) << "published only at the block's end";
+    EXPECT_EQ(peaks.read(2 * kS).writes, 0u) << "published only at the block's end";
     peaks.endBlock();
 
     const struct
     {
         int slot;
         float input, output;
-    } expected[] = {{2 * 16, 0.3f, 0.0f},
-                    {2 * 16 + 4, 0.9f, 0.0f},
-                    {2 * 16 + 5, 0.0f, 0.0f},
-                    {3 * 16, 0.0f, 1.5f},
-                    {3 * 16 + 15, 0.0f, AudioPeaks::kMaxLevel}};
+    } expected[] = {{2 * kS, 0.3f, 0.0f},
+                    {2 * kS + 4, 0.9f, 0.0f},
+                    {2 * kS + 5, 0.0f, 0.0f},
+                    {3 * kS, 0.0f, 1.5f},
+                    {3 * kS + kS - 1, 0.0f, AudioPeaks::kMaxLevel}};
     for (const auto& e : expected)
     {
         SCOPED_TRACE(e.slot);
@@ -89,17 +90,18 @@ TEST(AudioPeaks, KeepsThePeaksOfEachSlotOfThePass)
     peaks.beginBlock(true, 6);
     quieter.measure(peaks);
     peaks.endBlock();
-    EXPECT_NEAR(peaks.read(2 * 16).input, 0.1f, 1e-3f);
-    EXPECT_NEAR(peaks.read(2 * 16 + 4).input, 0.0f, 1e-3f);
-    EXPECT_EQ(peaks.read(2 * 16).writes, 2u);
+    EXPECT_NEAR(peaks.read(2 * kS).input, 0.1f, 1e-3f);
+    EXPECT_NEAR(peaks.read(2 * kS + 4).input, 0.0f, 1e-3f);
+    EXPECT_EQ(peaks.read(2 * kS).writes, 2u);
     Block more({2}, kStep);
     more.left[2] = 0.05f;
-    more.progress.assign(more.progress.size(), 15.5f / 16.0f); // still in step 2's last slot
+    more.progress.assign(more.progress.size(),
+                         (static_cast<float>(kS) - 0.5f) / static_cast<float>(kS)); // still in step 2's last slot
     more.left[10] = 0.7f;
     peaks.beginBlock(true, 6);
     more.measure(peaks);
     peaks.endBlock();
-    EXPECT_NEAR(peaks.read(2 * 16 + 15).input, 0.7f, 1e-3f);
+    EXPECT_NEAR(peaks.read(2 * kS + kS - 1).input, 0.7f, 1e-3f);
 }
 
 // The stretches of samples in one slot are found from the clock's runs and
@@ -156,7 +158,8 @@ TEST(AudioPeaks, EachSlotHoldsWhatASampleBySamplePassGives)
                         outRight.push_back(c.mono ? outLeft.back() : sample(random));
                         // The reference, sample by sample.
                         const float at = progress[static_cast<size_t>(i)];
-                        const int slot = run.step * 16 + std::min(static_cast<int>(at * 16.0f), 15);
+                        const int slot =
+                            run.step * kS + std::min(static_cast<int>(at * static_cast<float>(kS)), kS - 1);
                         const auto k = static_cast<size_t>(slot);
                         const float in = std::max(std::abs(left.back()), std::abs(right.back()));
                         const float out = std::max(std::abs(outLeft.back()), std::abs(outRight.back()));
@@ -244,15 +247,15 @@ TEST(AudioPeaks, TheEngineMeasuresTheInputAndTheOutputOfEverySlot)
         rig.run(morlane::test::blocksOf(512, 48000), [](int channel, std::int64_t i)
                 { return (channel == 0 ? 0.5f : 0.8f) * std::sin(static_cast<float>(i) * 0.05f); });
         for (int step = 0; step < 4; ++step)
-            for (int slot = 2; slot < 16; ++slot) // past the lag's edge
+            for (int slot = 2; slot < kS; ++slot) // past the lag's edge
             {
                 SCOPED_TRACE(juce::String(step) + "/" + juce::String(slot));
-                const auto reading = peaks.read(step * 16 + slot);
+                const auto reading = peaks.read(step * kS + slot);
                 EXPECT_EQ(reading.pattern, 0);
                 EXPECT_NEAR(reading.input, level, 0.01f);
                 EXPECT_NEAR(reading.output, step % 2 == 0 ? level : 0.0f, 0.01f);
             }
-        EXPECT_EQ(peaks.read(4 * 16).writes, 0u) << "past the length";
+        EXPECT_EQ(peaks.read(4 * kS).writes, 0u) << "past the length";
     }
 }
 } // namespace

@@ -81,10 +81,11 @@ TEST(ProcessorBlock, ReadsThePlayHeadAtEveryBlock)
     rig.block(3.1); // a jump: step 12 at 1/16
     EXPECT_EQ(rig.processor.currentStep.load(), 12);
     // The window is told the tempo and the audio's level where step 12 played (from
-    // its slot 6 on: quarter note 3.1 is 0.4 into the step).
+    // the slot 0.4 of the way into it on: quarter note 3.1 is 0.4 into the step).
     EXPECT_EQ(window.hostTempo.load(), 140.0f);
     EXPECT_EQ(window.audioPeaks.getMeasuredBlocks(), 2u);
-    EXPECT_NEAR(window.audioPeaks.read(12 * morlane::AudioPeaks::kSlotsPerStep + 6).input, 0.5f, 0.01f);
+    constexpr int slots = morlane::AudioPeaks::kSlotsPerStep;
+    EXPECT_NEAR(window.audioPeaks.read(12 * slots + (4 * slots) / 10).input, 0.5f, 0.01f);
 
     // No position, then no play head at all: the transport last told carries on.
     rig.head.present = false;
