@@ -29,7 +29,7 @@ protected:
     void TearDown() override { home.deleteRecursively(); }
 
     // A private HOME keeps bundles installed for the user out of the hosts' view; the LV2
-    // specifications' own bundles tell the tools what the plug-in's classes mean.
+    // standard's own vocabulary bundles tell the tools what the plug-in's classes mean.
     std::map<std::string, std::string> environment() const
     {
         return {{"HOME", home.getFullPathName().toStdString()}, {"LV2_PATH", folder() + ":/usr/lib/lv2"}};
