@@ -5,6 +5,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 namespace
 {
 struct Home
@@ -17,6 +21,15 @@ struct Home
     {
         folder.getChildFile("Morlane/Pulsane v3").createDirectory();
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        // The run's home goes when the run ends (the instance itself lives on to the end).
+        path() = folder.getFullPathName().toStdString();
+        std::atexit([] { std::filesystem::remove_all(path()); });
+    }
+
+    static std::string& path()
+    {
+        static std::string p;
+        return p;
     }
 };
 
