@@ -43,9 +43,8 @@ struct Channels
     {
         for (size_t c = 0; c < storage.size(); ++c)
             for (int i = 0; i < kBlock; ++i)
-                storage[c][static_cast<size_t>(i)] =
-                    static_cast<float>(0.5 * std::sin(0.003 * static_cast<double>(position + i) *
-                                                      (1.0 + static_cast<double>(c))));
+                storage[c][static_cast<size_t>(i)] = static_cast<float>(
+                    0.5 * std::sin(0.003 * static_cast<double>(position + i) * (1.0 + static_cast<double>(c))));
     }
 
     float at(int c, int i) const { return storage[static_cast<size_t>(c)][static_cast<size_t>(i)]; }
@@ -64,6 +63,26 @@ Vst::ProcessContext playingAt(int64 position)
     context.projectTimeSamples = position;
     context.projectTimeMusic = static_cast<double>(position) / 24000.0;
     return context;
+}
+
+// One block from bar 0 with one input bus of one channel (in's first) and one output bus of
+// two (out's), handed to the processor's own interface as the host hands it.
+tresult processOneChannelIntoTwo(RawPlugin& plugin, Channels& in, Channels& out)
+{
+    auto context = playingAt(0);
+    Vst::AudioBusBuffers inputs, outputs;
+    inputs.numChannels = 1;
+    inputs.channelBuffers32 = in.pointers;
+    outputs.numChannels = 2;
+    outputs.channelBuffers32 = out.pointers;
+    Vst::ProcessData data;
+    data.numSamples = kBlock;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inputs;
+    data.outputs = &outputs;
+    data.processContext = &context;
+    return plugin.processor->process(data);
 }
 
 // Pattern 1 with uneven levels at 1/32, so that the envelope shapes every block.
@@ -307,20 +326,7 @@ TEST_F(Vst3AudioPath, BusesTheHostSwitchesOffOrBreaks)
         open(plugin);
         Channels in, out;
         in.fill(0);
-        auto context = playingAt(0);
-        Vst::AudioBusBuffers inputs, outputs;
-        inputs.numChannels = 1;
-        inputs.channelBuffers32 = in.pointers;
-        outputs.numChannels = 2;
-        outputs.channelBuffers32 = out.pointers;
-        Vst::ProcessData data;
-        data.numSamples = kBlock;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inputs;
-        data.outputs = &outputs;
-        data.processContext = &context;
-        ASSERT_EQ(plugin.processor->process(data), kResultOk);
+        ASSERT_EQ(processOneChannelIntoTwo(plugin, in, out), kResultOk);
         EXPECT_TRUE(silent(out, 2));
         EXPECT_EQ(out.at(0, kBlock), Channels::kSentinel);
     }
@@ -335,20 +341,7 @@ TEST_F(Vst3AudioPath, BusesTheHostSwitchesOffOrBreaks)
              });
         Channels in(1), out;
         in.fill(0);
-        auto context = playingAt(0);
-        Vst::AudioBusBuffers inputs, outputs;
-        inputs.numChannels = 1;
-        inputs.channelBuffers32 = in.pointers;
-        outputs.numChannels = 2;
-        outputs.channelBuffers32 = out.pointers;
-        Vst::ProcessData data;
-        data.numSamples = kBlock;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inputs;
-        data.outputs = &outputs;
-        data.processContext = &context;
-        ASSERT_EQ(plugin.processor->process(data), kResultOk);
+        ASSERT_EQ(processOneChannelIntoTwo(plugin, in, out), kResultOk);
         EXPECT_FALSE(silent(out, 1));
         for (int i = 0; i < kBlock; ++i)
             ASSERT_EQ(out.at(1, i), out.at(0, i)) << i;
