@@ -67,38 +67,36 @@ const juce::PathStrokeType& stroke(float width)
     return width < 1.5f ? thin : wide;
 }
 
+// Whether any of an area is being repainted. While the canvas is scaled the framework answers
+// from the clip's bounding box, so a repaint of two columns far apart (the play step wrapping
+// round) seems to cover every column between them; narrowing a copy of the clip answers exactly.
+bool clipTouches(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto cell = area.getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects(cell))
+        return false;
+    const juce::Graphics::ScopedSaveState state(g);
+    return g.reduceClipRegion(cell);
+}
+
 // Strokes or fills a path with the clip narrowed to the path's own area: the
 // software renderer's rasteriser works over the whole clip's height, so for a
-// small path in a large component this saves most of the work.
+// small path in a large component this saves most of the work. Nothing is done
+// when the narrowed clip is empty.
 void strokeClipped(juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type)
 {
     if (path.isEmpty())
         return;
     const juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(path.getBounds().expanded(type.getStrokeThickness() + 1.0f).getSmallestIntegerContainer());
-    g.strokePath(path, type);
-}
-
-// The same for a stroke known to lie within two areas: when the repaint touches only one of
-// them, the renderer works on that one alone (it is much faster on a single rectangle).
-void strokeWithin(juce::Graphics& g, const juce::Path& path, const juce::PathStrokeType& type,
-                  juce::Rectangle<float> first, juce::Rectangle<float> second)
-{
-    const bool inFirst = g.clipRegionIntersects(first.getSmallestIntegerContainer());
-    const bool inSecond = g.clipRegionIntersects(second.getSmallestIntegerContainer());
-    if (!inFirst && !inSecond)
-        return;
-    const auto area = inFirst && inSecond ? first.getUnion(second) : (inFirst ? first : second);
-    const juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(area.getSmallestIntegerContainer());
-    g.strokePath(path, type);
+    if (g.reduceClipRegion(path.getBounds().expanded(type.getStrokeThickness() + 1.0f).getSmallestIntegerContainer()))
+        g.strokePath(path, type);
 }
 
 void fillClipped(juce::Graphics& g, const juce::Path& path)
 {
     const juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(path.getBounds().expanded(1.0f).getSmallestIntegerContainer());
-    g.fillPath(path);
+    if (g.reduceClipRegion(path.getBounds().expanded(1.0f).getSmallestIntegerContainer()))
+        g.fillPath(path);
 }
 
 // Appends one sub-interval [b, b + w] of a step's outline; z is the lane's
@@ -146,6 +144,20 @@ void appendShape(juce::Path& path, int type, bool plus, float b, float w, float 
         path.lineTo(b, plus ? v : z);
         path.lineTo(b + w, plus ? z : v);
         break;
+    }
+}
+
+// Where a step's outline begins on its left grid line: at its level or at the lane's bottom z.
+float shapeStartY(int type, bool plus, float z, float v) noexcept
+{
+    switch (type)
+    {
+    case 3:
+        return plus ? z : v;
+    case 5:
+        return v;
+    default:
+        return plus ? v : z;
     }
 }
 
@@ -361,6 +373,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
 {
     if (sequencerData == nullptr)
         return;
+    prepareOutlines(g.getInternalContext().getPhysicalPixelScaleFactor());
 
     const auto& data = *sequencerData;
     const int p = shownPattern();
@@ -380,7 +393,13 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     { return juce::Rectangle<float>(gridX - 1.0f, gridY + laneOffset[lane], gridWidth, laneHeight[lane]); };
     // Whether step s's cell is being repainted (the play-step tick repaints two cells only). The
     // glyphs of the small lanes lie inside their cell, so no margin is needed.
-    auto columnVisible = [&](int s) { return clip.intersects(juce::Rectangle<float>(cellX(s), 0.0f, W, height)); };
+    std::array<bool, kMaxSteps> columnShown{};
+    for (int s = 0; s < kMaxSteps; ++s)
+    {
+        const juce::Rectangle<float> cell(cellX(s), 0.0f, W, height);
+        columnShown[static_cast<size_t>(s)] = clip.intersects(cell) && clipTouches(g, cell);
+    }
+    auto columnVisible = [&](int s) { return columnShown[static_cast<size_t>(s)]; };
 
     // The first and the last active step's markers; with one step they coincide.
     g.setColour(Colours::white);
@@ -485,51 +504,51 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     if (visible(laneArea(kLaneLevel).withWidth(gridWidth + 2.0f)))
     {
         const float bottom = gridY + laneOffset[0] + laneHeight[0];
-        juce::Point<float> last(gridX - 1.0f, gridY + laneHeight[0]);
-        juce::Path piece;
+        float from = gridY + laneHeight[0]; // where the previous piece ended
         for (int s = 0; s < kMaxSteps; ++s)
         {
-            const float level = keepInLane(kLaneLevel, data.stepValues[p][kLaneLevel][s].load());
-            const bool plus = integerPart(data.stepValues[p][kLanePolarity][s].load()) == 1;
-            const int d = integerPart(data.stepValues[p][kLaneDivisions][s].load());
-            const int type = integerPart(data.stepValues[p][kLaneType][s].load());
+            PieceKey key;
+            key.level = keepInLane(kLaneLevel, data.stepValues[p][kLaneLevel][s].load());
+            key.plus = integerPart(data.stepValues[p][kLanePolarity][s].load()) == 1;
+            key.divisions = integerPart(data.stepValues[p][kLaneDivisions][s].load());
+            key.type = integerPart(data.stepValues[p][kLaneType][s].load());
+            key.from = from;
+            key.last = s == kMaxSteps - 1;
             const float a = lineX(s);
-            const float v = gridY + laneOffset[0] + (1.0f - level) * laneHeight[0];
-            const float end = type != 5 && plus ? bottom : v; // a plus shape ends at the lane's bottom
+            const float v = gridY + laneOffset[0] + (1.0f - key.level) * laneHeight[0];
             // Where the piece's stroke lies: the jump from where the previous step ended, at the
             // step's left grid line, and the step's own shape, between its level and (unless it is
             // flat) the lane's bottom; the last step also closes down to the bottom right.
-            constexpr float reach = 1.5f; // half the stroke, and a little
-            const auto jump = juce::Rectangle<float>::leftTopRightBottom(a, std::min(last.y, v), a, std::max(last.y, v))
-                                  .expanded(reach);
-            const auto shape =
-                juce::Rectangle<float>::leftTopRightBottom(a, v, a + P, type != 5 || s == kMaxSteps - 1 ? bottom : v)
+            constexpr float reach = 1.0f; // half the stroke
+            const float start = shapeStartY(key.type, key.plus, bottom, v);
+            const auto jump =
+                juce::Rectangle<float>::leftTopRightBottom(a, std::min(from, start), a, std::max(from, start))
                     .expanded(reach);
-            if (!clip.intersects(jump.getUnion(shape)))
-            {
-                // Only where it ends matters to the next piece.
-                last = {a + P, end};
+            const auto shape =
+                juce::Rectangle<float>::leftTopRightBottom(a, v, a + P, key.type != 5 || key.last ? bottom : v)
+                    .expanded(reach);
+            // A plus shape ends at the lane's bottom; only where a piece ends matters to the next.
+            from = key.type != 5 && key.plus ? bottom : v;
+            if (!(clip.intersects(jump) && clipTouches(g, jump)) && !(clip.intersects(shape) && clipTouches(g, shape)))
                 continue;
-            }
-            piece.clear();
-            piece.startNewSubPath(last);
-            if (type == 5)
+            // In three parts: the step's left grid line, its cell and its right grid line, each
+            // drawn only where it is repainted. A play-step tick repaints whole cells and the line
+            // between them, so every part it draws lies inside it and needs no clipping.
+            const int glyph = levelPieceGlyph(s, key);
+            const float lane = gridY - reach;
+            const float laneBottom = bottom + reach;
+            const juce::Range<float> parts[] = {
+                {a - 2.0f * reach, a + 1.0f}, {a + 1.0f, a + P - 1.0f}, {a + P - 1.0f, a + P + 2.0f * reach}};
+            bool shownParts[3] = {};
+            for (size_t i = 0; i < 3; ++i)
             {
-                piece.lineTo(a, v);
-                piece.lineTo(a + P, v);
+                const auto area = juce::Rectangle<float>::leftTopRightBottom(parts[i].getStart(), lane,
+                                                                             parts[i].getEnd(), laneBottom);
+                shownParts[i] = clip.intersects(area) && clipTouches(g, area);
             }
-            else
-            {
-                const int repeats = (d >= 1 && d <= 3) ? d + 1 : 1;
-                const float w = P / static_cast<float>(repeats);
-                for (int i = 0; i < repeats; ++i)
-                    appendShape(piece, type, plus, a + static_cast<float>(i) * w, w, bottom, v);
-            }
-            if (s == kMaxSteps - 1)
-                piece.lineTo(lineX(kMaxSteps), gridY + laneHeight[0]);
-            last = piece.getCurrentPosition();
-            g.setColour(stepColour(s));
-            strokeWithin(g, piece, stroke(2.0f), jump, shape);
+            for (size_t i = 0; i < 3; ++i)
+                if (shownParts[i])
+                    outlines.fillPart(g, glyph, stepColour(s), parts[i]);
         }
         g.setColour(secondary);
     }
@@ -538,27 +557,12 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     drawLabel("Polarity", kLanePolarity, 0.0f);
     if (visible(laneArea(kLanePolarity)))
     {
-        const float t = gridY + laneOffset[1];
-        const float c = t + laneHeight[1] / 2.0f + 1.0f;
-        juce::Path glyphs[2]; // active steps, then the rest: one stroke each
         for (int s = 0; s < kMaxSteps; ++s)
-        {
-            if (!columnVisible(s))
-                continue;
-            const float x = cellX(s);
-            auto& path = glyphs[s < length ? 0 : 1];
-            path.startNewSubPath(x + 8.0f, c);
-            path.lineTo(x + W - 8.0f, c);
-            if (integerPart(data.stepValues[p][kLanePolarity][s].load()) == 1)
+            if (columnVisible(s))
             {
-                path.startNewSubPath(x + W / 2.0f, t + 6.0f);
-                path.lineTo(x + W / 2.0f, t + laneHeight[1] - 4.0f);
+                const bool plus = integerPart(data.stepValues[p][kLanePolarity][s].load()) == 1;
+                outlines.fill(g, polarityGlyphs[plus ? 1 : 0], stepColour(s), cellX(s));
             }
-        }
-        strokeClipped(g, glyphs[0], stroke(2.0f));
-        g.setColour(dimmed);
-        strokeClipped(g, glyphs[1], stroke(2.0f));
-        g.setColour(secondary);
     }
 
     // Divisions: the number of repeats per step.
@@ -589,17 +593,95 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     g.setFont(Fonts::bold());
     if (visible(laneArea(kLaneType)))
     {
-        const float t = gridY + laneOffset[3] + 4.0f;
-        const float u = gridY + laneOffset[3] + laneHeight[3] - 4.0f;
-        juce::Path icons[2]; // active steps, then the rest: one stroke each
         for (int s = 0; s < kMaxSteps; ++s)
-            if (columnVisible(s))
-                appendIcon(icons[s < length ? 0 : 1], integerPart(data.stepValues[p][kLaneType][s].load()),
-                           cellX(s) + 5.0f, P - 10.0f, t, u);
-        strokeClipped(g, icons[0], stroke(2.0f));
-        g.setColour(dimmed);
-        strokeClipped(g, icons[1], stroke(2.0f));
+        {
+            const int type = integerPart(data.stepValues[p][kLaneType][s].load());
+            if (columnVisible(s) && type >= 0 && type < static_cast<int>(iconGlyphs.size()))
+                outlines.fill(g, iconGlyphs[static_cast<size_t>(type)], stepColour(s), cellX(s));
+        }
     }
+}
+
+void Morlane_Canvas::prepareOutlines(float scale)
+{
+    if (scale == outlineScale)
+        return;
+    for (auto& glyph : pieceGlyphs)
+    {
+        outlines.remove(glyph);
+        glyph = 0;
+    }
+    for (const int glyph : polarityGlyphs)
+        outlines.remove(glyph);
+    for (const int glyph : iconGlyphs)
+        outlines.remove(glyph);
+    outlineScale = scale;
+    const auto add = [this](const juce::Path& line)
+    {
+        juce::Path outline;
+        stroke(2.0f).createStrokedPath(outline, line, {}, outlineScale);
+        return outlines.add(outline);
+    };
+
+    // Relative to the step's cell: a minus, and a plus.
+    const float W = stepWidth;
+    const float t = gridY + laneOffset[kLanePolarity];
+    const float c = t + laneHeight[kLanePolarity] / 2.0f + 1.0f;
+    for (const bool plus : {false, true})
+    {
+        juce::Path sign;
+        sign.startNewSubPath(8.0f, c);
+        sign.lineTo(W - 8.0f, c);
+        if (plus)
+        {
+            sign.startNewSubPath(W / 2.0f, t + 6.0f);
+            sign.lineTo(W / 2.0f, t + laneHeight[kLanePolarity] - 4.0f);
+        }
+        polarityGlyphs[plus ? 1 : 0] = add(sign);
+    }
+    const float top = gridY + laneOffset[kLaneType] + 4.0f;
+    const float bottom = gridY + laneOffset[kLaneType] + laneHeight[kLaneType] - 4.0f;
+    for (size_t type = 0; type < iconGlyphs.size(); ++type)
+    {
+        juce::Path icon;
+        appendIcon(icon, static_cast<int>(type), 5.0f, stepPitch - 10.0f, top, bottom);
+        iconGlyphs[type] = add(icon);
+    }
+}
+
+int Morlane_Canvas::levelPieceGlyph(int step, const PieceKey& key)
+{
+    auto& glyph = pieceGlyphs[static_cast<size_t>(step)];
+    auto& stroked = pieceKeys[static_cast<size_t>(step)];
+    if (glyph != 0 && stroked == key)
+        return glyph;
+    outlines.remove(glyph);
+
+    const float P = stepPitch;
+    const float a = gridX - 1.0f + static_cast<float>(step) * P; // the step's left grid line
+    const float bottom = gridY + laneOffset[kLaneLevel] + laneHeight[kLaneLevel];
+    const float v = gridY + laneOffset[kLaneLevel] + (1.0f - key.level) * laneHeight[kLaneLevel];
+    juce::Path piece;
+    piece.startNewSubPath(a, key.from);
+    if (key.type == 5)
+    {
+        piece.lineTo(a, v);
+        piece.lineTo(a + P, v);
+    }
+    else
+    {
+        const int repeats = (key.divisions >= 1 && key.divisions <= 3) ? key.divisions + 1 : 1;
+        const float w = P / static_cast<float>(repeats);
+        for (int i = 0; i < repeats; ++i)
+            appendShape(piece, key.type, key.plus, a + static_cast<float>(i) * w, w, bottom, v);
+    }
+    if (key.last)
+        piece.lineTo(a + P, bottom);
+    juce::Path outline;
+    stroke(2.0f).createStrokedPath(outline, piece, {}, outlineScale);
+    glyph = outlines.add(outline);
+    stroked = key;
+    return glyph;
 }
 
 //==============================================================================
@@ -912,7 +994,7 @@ void Morlane_Canvas::paintEnvelope(juce::Graphics& g, int length, const juce::Re
     {
         const auto& stroke = curveStrokes[static_cast<size_t>(s)];
         if (!stroke.isEmpty() && clip.intersects(stroke.getBounds()))
-            g.fillPath(stroke);
+            fillClipped(g, stroke);
     }
 }
 

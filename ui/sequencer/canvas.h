@@ -8,6 +8,7 @@
 #include "ui/parameter_listener.h"
 #include "ui/sequencer/audio_layer.h"
 #include "ui/sequencer/envelope_curve.h"
+#include "ui/sequencer/outline_glyphs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -170,6 +171,32 @@ private:
     std::array<std::atomic<float>*, kNumParameters> parameterValues{};
     EnvelopeCurve envelope;
     AudioLayer audio;
+    // What a step's piece of the Level outline is drawn from, in lane terms (a piece is drawn
+    // relative to its step's left grid line, so this is all that tells two pieces apart).
+    struct PieceKey
+    {
+        float level = 0.0f;
+        bool plus = false;
+        int divisions = 0;
+        int type = 0;
+        float from = 0.0f; // the y where the previous piece ended
+        bool last = false; // the last step's piece also closes down to the lane's bottom right
+        bool operator==(const PieceKey&) const = default;
+    };
+    // Strokes the outlines that do not depend on the pattern for a scale (how finely the curves
+    // are cut up depends on it), and forgets the pieces stroked for another.
+    void prepareOutlines(float scale);
+    int levelPieceGlyph(int step, const PieceKey& key);
+
+    // The outlines drawn at every tick, kept rasterised (outline_glyphs.h) for the scale last
+    // painted at: each step's piece of the Level outline, the polarity signs and the type icons.
+    OutlineGlyphs outlines;
+    float outlineScale = 0.0f;
+    std::array<PieceKey, kMaxSteps> pieceKeys{};
+    std::array<int, kMaxSteps> pieceGlyphs{}; // 0: none yet
+    std::array<int, 2> polarityGlyphs{};      // minus, plus
+    std::array<int, 6> iconGlyphs{};
+
     // The envelope per step, in canvas coordinates, and stroked for the scale last painted at.
     std::array<juce::Path, kMaxSteps> curvePaths;
     std::array<juce::Path, kMaxSteps> curveStrokes;

@@ -298,6 +298,81 @@ TEST_P(CanvasPaint, TheAudioShowsBehindTheSteps)
     EXPECT_EQ(pixelAt(hidden, scale, x + 4.0f, 184.0f - 10.0f), Colours::darker) << "hidden";
 }
 
+// A play-step tick repaints only the old and the new play column, skipping
+// every part that cannot reach them: what it leaves on screen must be what a
+// full paint shows. A busy pattern with every shape, repeat count and polarity,
+// the envelope and the audio, for neighbouring columns, columns apart and the
+// wrap from the last active step to the first.
+TEST_P(CanvasPaint, APlayStepTickLeavesWhatAFullPaintShows)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    auto& data = rig.processor.sequencerData;
+    for (int s = 0; s < kMaxSteps; ++s)
+    {
+        data.stepValues[0][kLaneLevel][s].store(static_cast<float>((s * 7) % 12) / 11.0f);
+        data.stepValues[0][kLanePolarity][s].store(static_cast<float>(s % 2));
+        data.stepValues[0][kLaneDivisions][s].store(static_cast<float>(s % 4));
+        data.stepValues[0][kLaneType][s].store(static_cast<float>((s / 2) % 6));
+    }
+    data.patternLength[0].store(27.0f);
+    rig.canvas.setColour(Morlane_Canvas::primaryColourId, Colours::darkBlue);
+    AudioPeaks peaks;
+    peaks.watch(true); // as an open window does
+    rig.canvas.audioPeaks = &peaks;
+    std::vector<float> progress(64), level(64);
+    for (size_t i = 0; i < progress.size(); ++i)
+    {
+        progress[i] = static_cast<float>(i) / 64.0f;
+    }
+    for (int s = 0; s < 27; ++s)
+    {
+        const StepRun one{s, 0, 64};
+        for (size_t i = 0; i < level.size(); ++i)
+            level[i] = 0.2f + 0.6f * static_cast<float>((static_cast<size_t>(s) * 37 + i * 5) % 100) / 100.0f;
+        peaks.beginBlock(true, 0);
+        peaks.measureInput(&one, 1, progress.data(), level.data(), level.data(), 64);
+        peaks.measureOutput(&one, 1, progress.data(), level.data(), level.data(), 64);
+        peaks.endBlock();
+    }
+    rig.canvas.setPlayStep(0); // builds the envelope
+
+    for (const auto& [from, to] : {std::pair{3, 4}, std::pair{4, 5}, std::pair{9, 17}, std::pair{26, 0}})
+    {
+        SCOPED_TRACE(juce::String(from) + " to " + juce::String(to));
+        rig.canvas.playStep = from;
+        auto ticked = testing_support::paintComponent(rig.canvas, scale);
+        const auto area = rig.canvas.getPlayMoveArea(from, to);
+        rig.canvas.playStep = to;
+        {
+            // As the window's peer does: the dirty area cleared, then painted with the clip on it.
+            for (const auto& r : area)
+                ticked.clear((r.toFloat() * scale).getSmallestIntegerContainer());
+            juce::Graphics g(ticked);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            g.reduceClipRegion(area);
+            rig.canvas.paintEntireComponent(g, true);
+        }
+        const auto full = testing_support::paintComponent(rig.canvas, scale);
+        int worst = 0;
+        juce::Point<int> where;
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+            {
+                const auto a = ticked.getPixelAt(x, y);
+                const auto b = full.getPixelAt(x, y);
+                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                        std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+                if (d > worst)
+                {
+                    worst = d;
+                    where = {x, y};
+                }
+            }
+        EXPECT_LE(worst, 2) << "at " << where.toString() << " (image pixels)";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowScales, CanvasPaint, ::testing::Values(1.0f, 2.0f));
 
 TEST(CanvasPaint, GroupLinesFollowTheDenominator)
