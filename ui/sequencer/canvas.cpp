@@ -391,14 +391,16 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     const float gridWidth = static_cast<float>(kMaxSteps) * P;
     auto laneArea = [&](int lane)
     { return juce::Rectangle<float>(gridX - 1.0f, gridY + laneOffset[lane], gridWidth, laneHeight[lane]); };
+    // Whether an area is being repainted, exactly where the clip's bounds are wider than a tick's
+    // two neighbouring columns (they may hold two areas far apart); the bounds are enough otherwise.
+    const bool wideClip = clip.getWidth() > 3.0f * P;
+    auto repainted = [&](juce::Rectangle<float> area)
+    { return clip.intersects(area) && (!wideClip || clipTouches(g, area)); };
     // Whether step s's cell is being repainted (the play-step tick repaints two cells only). The
     // glyphs of the small lanes lie inside their cell, so no margin is needed.
     std::array<bool, kMaxSteps> columnShown{};
     for (int s = 0; s < kMaxSteps; ++s)
-    {
-        const juce::Rectangle<float> cell(cellX(s), 0.0f, W, height);
-        columnShown[static_cast<size_t>(s)] = clip.intersects(cell) && clipTouches(g, cell);
-    }
+        columnShown[static_cast<size_t>(s)] = repainted({cellX(s), 0.0f, W, height});
     auto columnVisible = [&](int s) { return columnShown[static_cast<size_t>(s)]; };
 
     // The first and the last active step's markers; with one step they coincide.
@@ -529,7 +531,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
                     .expanded(reach);
             // A plus shape ends at the lane's bottom; only where a piece ends matters to the next.
             from = key.type != 5 && key.plus ? bottom : v;
-            if (!(clip.intersects(jump) && clipTouches(g, jump)) && !(clip.intersects(shape) && clipTouches(g, shape)))
+            if (!repainted(jump) && !repainted(shape))
                 continue;
             // In three parts: the step's left grid line, its cell and its right grid line, each
             // drawn only where it is repainted. A play-step tick repaints whole cells and the line
@@ -544,7 +546,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
             {
                 const auto area = juce::Rectangle<float>::leftTopRightBottom(parts[i].getStart(), lane,
                                                                              parts[i].getEnd(), laneBottom);
-                shownParts[i] = clip.intersects(area) && clipTouches(g, area);
+                shownParts[i] = repainted(area);
             }
             for (size_t i = 0; i < 3; ++i)
                 if (shownParts[i])

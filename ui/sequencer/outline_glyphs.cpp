@@ -1,6 +1,7 @@
 #include "ui/sequencer/outline_glyphs.h"
 
 #include <atomic>
+#include <memory>
 
 namespace morlane
 {
@@ -17,24 +18,45 @@ public:
     float getStringWidth(const juce::String&) override { return 0.0f; }
     void getGlyphPositions(const juce::String&, juce::Array<int>&, juce::Array<float>&) override {}
 
+    // For renderers that draw glyphs from their outlines rather than their rasterised form: a
+    // part has no outline of its own, and is left out rather than drawn whole.
     bool getOutlineForGlyph(int glyph, juce::Path& path) override
     {
-        const auto* outline = outlineOf(glyph);
-        if (outline == nullptr)
+        const auto found = glyphs.find(glyph);
+        if (found == glyphs.end() || found->second.from != found->second.to)
             return false;
-        path = *outline;
+        const auto outline = outlines.find(found->second.outline);
+        if (outline == outlines.end())
+            return false;
+        path = outline->second;
         return true;
     }
 
     // As a typeface's own would, without the vertical hinting meant for letters, and with the
-    // coverage scaled by the glyph's compensation.
+    // coverage scaled by the glyph's compensation. The renderer's cache is shared with all text
+    // and holds little more than a hundred glyphs, so it forgets some of ours between two paints
+    // of the whole canvas: the rasterised form is kept here too, and such a miss only copies it.
     juce::EdgeTable* getEdgeTableForGlyph(int glyph, const juce::AffineTransform& transform, float) override
     {
-        const auto* outline = outlineOf(glyph);
-        if (outline == nullptr || outline->isEmpty())
+        const auto found = glyphs.find(glyph);
+        if (found == glyphs.end())
             return nullptr;
-        const auto& variant = glyphs[glyph];
-        auto area = outline->getBoundsTransformed(transform).getSmallestIntegerContainer().expanded(1, 0);
+        auto& kept = rasterised[glyph];
+        if (kept.table == nullptr || !(kept.transform == transform))
+        {
+            kept.table = rasterise(found->second, transform);
+            kept.transform = transform;
+        }
+        return kept.table != nullptr ? new juce::EdgeTable(*kept.table) : nullptr;
+    }
+
+    std::unique_ptr<juce::EdgeTable> rasterise(const Variant& variant, const juce::AffineTransform& transform) const
+    {
+        const auto outline = outlines.find(variant.outline);
+        if (outline == outlines.end() || outline->second.isEmpty())
+            return {};
+        const auto& path = outline->second;
+        auto area = path.getBoundsTransformed(transform).getSmallestIntegerContainer().expanded(1, 0);
         if (variant.from != variant.to)
         {
             // The part's edges on the device pixels nearest to them. The table is made for the
@@ -43,27 +65,25 @@ public:
             const int right = juce::roundToInt(variant.to * transform.mat00 + transform.mat02);
             area = area.getIntersection({left, area.getY(), right - left, area.getHeight()});
             if (area.isEmpty())
-                return nullptr;
+                return {};
         }
-        auto* table = new juce::EdgeTable(area, *outline, transform);
+        auto table = std::make_unique<juce::EdgeTable>(area, path, transform);
         if (variant.levels != 256)
             table->multiplyLevels(static_cast<float>(variant.levels) / 256.0f);
-        // Kept for as long as the renderer caches it, and copied at every fill: as small as it goes.
+        // Kept, and copied at every fill: as small as it goes.
         table->optimiseTable();
         return table;
     }
 
-    const juce::Path* outlineOf(int glyph) const
+    struct Rasterised
     {
-        const auto found = glyphs.find(glyph);
-        if (found == glyphs.end())
-            return nullptr;
-        const auto outline = outlines.find(found->second.outline);
-        return outline == outlines.end() ? nullptr : &outline->second;
-    }
+        std::unique_ptr<juce::EdgeTable> table;
+        juce::AffineTransform transform;
+    };
 
     std::map<int, juce::Path> outlines;
     std::map<int, Variant> glyphs; // what each glyph number draws
+    std::map<int, Rasterised> rasterised;
 };
 
 namespace
@@ -98,6 +118,7 @@ void OutlineGlyphs::remove(int outline)
         if (i->first.outline == outline)
         {
             face->glyphs.erase(i->second);
+            face->rasterised.erase(i->second);
             i = glyphs.erase(i);
         }
         else

@@ -16,8 +16,10 @@ namespace morlane
 //
 // Each outline added gets a number that is never given out again, so a stale
 // picture can never be drawn for it; removed outlines leave the renderer's
-// cache as it reuses its slots. The typeface's name is unique to this object.
-// Message thread only.
+// cache as it reuses its slots. The rasterised forms are also kept here, one
+// for each outline and way it is drawn, so that when the renderer's small cache
+// has let one go, drawing it again costs a copy. The typeface's name is unique
+// to this object. Message thread only.
 class OutlineGlyphs
 {
 public:
@@ -38,7 +40,9 @@ public:
     // Fills only the part of an outline (drawn unmoved) between two x, each rounded to the nearest
     // device pixel: parts that meet share no pixel, so together they draw what the whole would.
     // A part that lies inside the area being repainted is drawn without clipping it, which is
-    // much of the work when a repaint cuts through a tall outline.
+    // much of the work when a repaint cuts through a tall outline. Parts are drawn by renderers
+    // that rasterise glyphs (the software renderer, the only one on Linux); one that draws
+    // glyphs from their outlines leaves them out.
     void fillPart(juce::Graphics& g, int outline, juce::Colour colour, juce::Range<float> part);
 
     // What the renderer multiplies a glyph's coverage by when it fills it in a colour (it makes
