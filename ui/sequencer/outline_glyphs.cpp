@@ -100,7 +100,14 @@ OutlineGlyphs::OutlineGlyphs() : face(new Face(uniqueFaceName())), font(juce::Ty
     font.setHeight(1.0f);
 }
 
-OutlineGlyphs::~OutlineGlyphs() = default;
+OutlineGlyphs::~OutlineGlyphs()
+{
+    // The renderer's cache keeps the typeface until it reuses the slots of its glyphs: let it
+    // keep an empty one.
+    face->rasterised.clear();
+    face->glyphs.clear();
+    face->outlines.clear();
+}
 
 int OutlineGlyphs::add(const juce::Path& outline)
 {
