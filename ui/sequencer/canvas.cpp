@@ -541,16 +541,10 @@ void Morlane_Canvas::paint(juce::Graphics& g)
             const float laneBottom = bottom + reach;
             const juce::Range<float> parts[] = {
                 {a - 2.0f * reach, a + 1.0f}, {a + 1.0f, a + P - 1.0f}, {a + P - 1.0f, a + P + 2.0f * reach}};
-            bool shownParts[3] = {};
-            for (size_t i = 0; i < 3; ++i)
-            {
-                const auto area = juce::Rectangle<float>::leftTopRightBottom(parts[i].getStart(), lane,
-                                                                             parts[i].getEnd(), laneBottom);
-                shownParts[i] = repainted(area);
-            }
-            for (size_t i = 0; i < 3; ++i)
-                if (shownParts[i])
-                    outlines.fillPart(g, glyph, stepColour(s), parts[i]);
+            for (const auto& part : parts)
+                if (repainted(
+                        juce::Rectangle<float>::leftTopRightBottom(part.getStart(), lane, part.getEnd(), laneBottom)))
+                    outlines.fillPart(g, glyph, stepColour(s), part);
         }
         g.setColour(secondary);
     }

@@ -171,8 +171,8 @@ private:
     std::array<std::atomic<float>*, kNumParameters> parameterValues{};
     EnvelopeCurve envelope;
     AudioLayer audio;
-    // What a step's piece of the Level outline is drawn from, in lane terms (a piece is drawn
-    // relative to its step's left grid line, so this is all that tells two pieces apart).
+    // What a step's piece of the Level outline is stroked from: the piece is stroked again only
+    // when one of these changed for its step.
     struct PieceKey
     {
         float level = 0.0f;
