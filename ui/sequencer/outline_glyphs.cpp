@@ -47,7 +47,15 @@ public:
             kept.table = rasterise(found->second, transform);
             kept.transform = transform;
         }
-        return kept.table != nullptr ? new juce::EdgeTable(*kept.table) : nullptr;
+        if (kept.table == nullptr)
+            return nullptr;
+        // Kept as small as it goes, with no room to spare in its lines; the renderer's copy, which
+        // it cuts to the clip, gets the usual room: the renderer's line intersection reads and
+        // copies one value past a full line. Intersected with a full rectangle, every coverage
+        // value comes through unchanged.
+        auto* copy = new juce::EdgeTable(kept.table->getMaximumBounds());
+        copy->clipToEdgeTable(*kept.table);
+        return copy;
     }
 
     std::unique_ptr<juce::EdgeTable> rasterise(const Variant& variant, const juce::AffineTransform& transform) const
@@ -70,7 +78,6 @@ public:
         auto table = std::make_unique<juce::EdgeTable>(area, path, transform);
         if (variant.levels != 256)
             table->multiplyLevels(static_cast<float>(variant.levels) / 256.0f);
-        // Kept, and copied at every fill: as small as it goes.
         table->optimiseTable();
         return table;
     }

@@ -2,8 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <compare>
 #include <map>
+#include <tuple>
 
 namespace morlane
 {
@@ -62,7 +62,10 @@ private:
         int outline = 0;
         int levels = 256;             // the compensation
         float from = 0.0f, to = 0.0f; // the part drawn (from == to: the whole outline)
-        auto operator<=>(const Variant&) const = default;
+        bool operator<(const Variant& other) const noexcept
+        {
+            return std::tie(outline, levels, from, to) < std::tie(other.outline, other.levels, other.from, other.to);
+        }
     };
     void draw(juce::Graphics& g, const Variant& variant, juce::Colour colour, float x);
     // The glyph drawn for each variant of an outline.

@@ -84,6 +84,46 @@ TEST(OutlineGlyphs, DrawAsTheOutlineFilledAsAPath)
                                        });
             EXPECT_LE(worstDifference(moved, reference), 2);
             EXPECT_LE(worstDifference(parts, reference), 2);
+            // Through a clip that cuts the outline: the renderer trims its copy of the glyph.
+            // The comb's bottom row has as many edges as any row, which is where trimming a
+            // table with no room to spare in its lines went wrong.
+            const auto cut = [&](auto paint)
+            {
+                return painted(scale,
+                               [&](juce::Graphics& g)
+                               {
+                                   g.reduceClipRegion(juce::Rectangle<int>(14, 8, 9, 30));
+                                   g.excludeClipRegion(juce::Rectangle<int>(17, 20, 3, 4));
+                                   paint(g);
+                               });
+            };
+            const auto cutReference = cut(
+                [&](juce::Graphics& g)
+                {
+                    g.setColour(colour);
+                    g.fillPath(zigzagOutline(10.0f));
+                });
+            EXPECT_LE(
+                worstDifference(cut([&](juce::Graphics& g) { glyphs.fill(g, atOrigin, colour, 10.0f); }), cutReference),
+                2);
+            EXPECT_LE(worstDifference(cut(
+                                          [&](juce::Graphics& g) {
+                                              glyphs.fillPart(g, inPlace, colour, {5.0f, 50.0f});
+                                          }),
+                                      cutReference),
+                      2);
+            juce::Path comb;
+            for (int tooth = 0; tooth < 6; ++tooth)
+                comb.addRectangle(12.0f + 2.5f * static_cast<float>(tooth), 6.0f, 1.3f, 33.7f);
+            const int combGlyph = glyphs.add(comb);
+            const auto combReference = cut(
+                [&](juce::Graphics& g)
+                {
+                    g.setColour(colour);
+                    g.fillPath(comb);
+                });
+            EXPECT_LE(
+                worstDifference(cut([&](juce::Graphics& g) { glyphs.fill(g, combGlyph, colour); }), combReference), 2);
             // Drawn again, from the renderer's cache.
             EXPECT_LE(
                 worstDifference(painted(scale, [&](juce::Graphics& g) { glyphs.fill(g, atOrigin, colour, 10.0f); }),
