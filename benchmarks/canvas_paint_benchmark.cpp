@@ -109,6 +109,16 @@ BENCHMARK(CanvasFullPaint)
     ->ArgsProduct({{10, 20}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// The mean tick and the mean full paint of a run, and their ratio.
+void reportTicks(benchmark::State& state, double tickSeconds, int ticks, double fullSeconds, int fulls)
+{
+    if (ticks == 0 || fulls == 0)
+        return;
+    state.counters["tick_us"] = tickSeconds / ticks * 1e6;
+    state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
+    state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
+}
+
 void CanvasPlayStepTick(benchmark::State& state)
 {
     CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
@@ -133,12 +143,7 @@ void CanvasPlayStepTick(benchmark::State& state)
             ++fulls;
         }
     }
-    if (ticks > 0 && fulls > 0)
-    {
-        state.counters["tick_us"] = tickSeconds / ticks * 1e6;
-        state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
-        state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
-    }
+    reportTicks(state, tickSeconds, ticks, fullSeconds, fulls);
 }
 BENCHMARK(CanvasPlayStepTick)
     ->ArgNames({"scale10", "pattern"})
@@ -243,11 +248,9 @@ void CanvasTimerTick(benchmark::State& state)
             ++fulls;
         }
     }
+    reportTicks(state, tickSeconds, ticks, fullSeconds, fulls);
     if (ticks > 0 && fulls > 0)
     {
-        state.counters["tick_us"] = tickSeconds / ticks * 1e6;
-        state.counters["full_paint_us"] = fullSeconds / fulls * 1e6;
-        state.counters["tick_per_full"] = (tickSeconds / ticks) / (fullSeconds / fulls);
         state.counters["lane_paint_us"] = laneSeconds / fulls * 1e6;
         state.counters["tick_per_lane"] = (tickSeconds / ticks) / (laneSeconds / fulls);
         state.counters["area_share"] = area / ticks / (880.0 * 272.0);

@@ -240,10 +240,7 @@ bool EditHistory::undo()
 {
     if (recording || !manager.undo())
         return false;
-    // What the open gesture (if any) still records is a step of its own.
-    stepKey = 0;
-    manager.beginNewTransaction(stepName);
-    announcer.markChanged();
+    moved();
     return true;
 }
 
@@ -251,10 +248,16 @@ bool EditHistory::redo()
 {
     if (recording || !manager.redo())
         return false;
+    moved();
+    return true;
+}
+
+void EditHistory::moved()
+{
+    // What the open gesture (if any) still records is a step of its own.
     stepKey = 0;
     manager.beginNewTransaction(stepName);
     announcer.markChanged();
-    return true;
 }
 
 void EditHistory::clear()

@@ -96,6 +96,8 @@ private:
         PresetEdits::Baseline edits;
     };
     PresetSide capturePresetSide() const;
+    // After an undo or a redo.
+    void moved();
 
     void capture(Values& values) const noexcept;
     void record(const Values& before, const PresetSide* presetBefore);
