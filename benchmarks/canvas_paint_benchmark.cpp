@@ -13,7 +13,7 @@
 // fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
 #include "engine/audio_peaks.h"
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "ui/palette.h"
 #include "ui/sequencer/canvas.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/cpu_features.h"
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,12 +24,15 @@ table=$(cat <<'EOF'
 engine                 engine                                                       juce_core juce_audio_basics
 state                  engine state                                                 juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
 ui                     engine state ui                                              juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
-plugin                 engine state ui plugin                                       * vst3 lv2
+plugin/shell           engine state ui plugin/shell                                 *
+plugin/vst3            engine state ui plugin/shell plugin/vst3                     * vst3
+plugin/lv2             engine state ui plugin/shell plugin/lv2                      * lv2
+standalone             engine state ui plugin/shell standalone                      *
 resources                                                                           *
-tools/preset_writer    engine state plugin                                          *
-tools/gallery          engine state ui plugin support/ui                            *
-tools/render           engine state ui plugin                                       *
-benchmarks             engine state ui plugin                                       *
+tools/preset_writer    engine state plugin/shell                                    *
+tools/gallery          engine state ui plugin/shell support/ui                      *
+tools/render           engine state ui plugin/shell                                 *
+benchmarks             engine state ui plugin/shell                                 *
 benchmarks/module      support/host                                                 * vst3
 benchmarks/gain_fixture                                                             *
 tests/support/engine   engine support/engine                                        juce_core juce_audio_basics
@@ -40,12 +43,13 @@ tests/support/host     support/host                                             
 tests/engine           engine support/engine                                        juce_core juce_audio_basics
 tests/state            engine state support/engine support/state                    juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
 tests/ui               engine state ui support/engine support/state support/ui      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
-tests/plugin           engine state ui plugin support/engine support/state support/ui support/plugin *
-tests/formats          engine state ui plugin support/engine support/host           * lv2
-tests/fuzz             engine state ui plugin support/state                         *
+tests/plugin           engine state ui plugin/shell support/engine support/state support/ui *
+tests/standalone       engine state ui plugin/shell standalone support/engine support/state support/ui support/plugin *
+tests/formats          engine state ui plugin/shell support/engine support/host     * lv2
+tests/fuzz             engine state ui plugin/shell support/state                   *
 tests/host             support/host                                                 * vst3
 tests/torture          support/engine support/host window                           * vst3
-tests/window           engine state ui plugin support/host support/plugin window    * vst3
+tests/window           engine state ui plugin/shell standalone support/host support/plugin window * vst3
 tests                                                                               *
 EOF
 )

@@ -40,7 +40,7 @@ scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(np
 #   rarely do between them as a plug-in window closes (nothing else follows).
 # The framework's plug-in wrapper sends component restarts from a message thread
 # of its own while no plug-in window is open; the VST3 layer holds them for the
-# host's thread (plugin/vst3_host_thread_handler.h), so the host's check on the
+# host's thread (plugin/vst3/vst3_host_thread_handler.h), so the host's check on the
 # thread of a restart (juce_VST3PluginFormat.cpp:3635) is not let through.
 allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
 if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \

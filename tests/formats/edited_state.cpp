@@ -1,6 +1,6 @@
 #include "edited_state.h"
 
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 namespace formats
 {

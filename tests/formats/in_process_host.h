@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <map>
 

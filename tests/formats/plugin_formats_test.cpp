@@ -7,7 +7,7 @@
 #include "in_process_host.h"
 
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // edge-case states.
 //
 //   pulsane_fuzz_seeds <corpus folder>
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -3,7 +3,7 @@
 // a chunk that restores into another instance unchanged.
 #include "engine/state_document.h"
 #include "fuzz_checks.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,8 +2,8 @@
 // the user's choice kept for every instance, and the audio thread left alone while the
 // window reads what it measures.
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
-#include "plugin/processor_editor.h"
+#include "plugin/shell/processor.h"
+#include "plugin/shell/processor_editor.h"
 #include "support/engine/realtime_detector.h"
 #include "support/engine/temporary_home.h"
 #include "support/engine/varied_blocks.h"

@@ -1,6 +1,6 @@
 #include "engine/parameter_table.h"
 #include "engine/state_document.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/engine/realtime_detector.h"
 #include "support/engine/temporary_home.h"
 #include "support/engine/varied_blocks.h"

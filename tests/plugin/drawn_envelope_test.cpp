@@ -1,7 +1,7 @@
 // The envelope the window draws against what the plug-in plays.
 #include "engine/parameter_table.h"
 #include "engine/sequencer_rules.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/engine/fake_play_head.h"
 #include "support/state/state_snapshot.h"
 #include "ui/sequencer/canvas.h"

@@ -1,5 +1,5 @@
-#include "plugin/processor.h"
-#include "plugin/processor_editor.h"
+#include "plugin/shell/processor.h"
+#include "plugin/shell/processor_editor.h"
 #include "support/ui/ui_events.h"
 
 #include "support/engine/temporary_home.h"

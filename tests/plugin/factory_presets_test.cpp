@@ -1,5 +1,5 @@
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/state/state_snapshot.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // restored (at once) and when a preset is loaded or saved (at the window's next
 // tick, as pattern edits are). The edited mark itself is the state layer's:
 // tests/state/preset_edits_test.cpp.
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/engine/temporary_home.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // engine tests check): the parameters and the play head read at every block, MIDI left
 // alone, prepareToPlay and reset handed on, what the window is told.
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/engine/fake_play_head.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <gtest/gtest.h>
 

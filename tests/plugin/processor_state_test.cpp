@@ -1,7 +1,7 @@
 // The processor's state as the host meets it: its chunk and its preset library are the
 // state layer's (whose rules the state tests check), wired to this instance's parts.
 #include "engine/identity.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/state/bare_instance.h"
 #include "support/state/state_snapshot.h"
 

@@ -2,7 +2,7 @@
 // that tells the position once, when playback starts, is heard exactly as one that tells
 // it with every block.
 
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <gtest/gtest.h>
 

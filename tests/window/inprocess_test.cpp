@@ -1,7 +1,7 @@
 #include "window_harness.h"
 
 #include "engine/identity.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "ui/preset_controller.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "standalone_under_test.h"
 
-#include "plugin/processor.h"
-#include "plugin/standalone/standalone_settings.h"
+#include "plugin/shell/processor.h"
+#include "standalone/standalone_settings.h"
 #include "support/plugin/fake_audio_device.h"
 #include "window_harness.h"
 #include "window_layout.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/standalone/standalone_player.h"
-#include "plugin/standalone/standalone_window.h"
+#include "standalone/standalone_player.h"
+#include "standalone/standalone_window.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

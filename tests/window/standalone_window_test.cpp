@@ -1,6 +1,6 @@
 #include "standalone_under_test.h"
 
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "window_harness.h"
 
 #include <gtest/gtest.h>

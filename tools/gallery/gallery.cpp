@@ -3,7 +3,7 @@
 // one sheet per scale with all of them, on the window's background colour.
 
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "support/ui/ui_events.h"
 #include "ui/fonts.h"
 #include "ui/label.h"

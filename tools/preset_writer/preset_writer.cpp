@@ -9,7 +9,7 @@
 // broken description breaks the build instead of shipping a broken preset.
 
 #include "engine/parameter_table.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -5,7 +5,7 @@
 #include "engine/state_document.h"
 #include "offline_play_head.h"
 #include "plot_renderer.h"
-#include "plugin/processor.h"
+#include "plugin/shell/processor.h"
 #include "state/preset_manager.h"
 #include "test_signal.h"
 #include "ui/incompatible_preset_alert.h"

@@ -1,0 +1,349 @@
+#include "plugin/lv2/lv2_plugin_instance.h"
+
+#include "plugin/lv2/lv2_ports.h"
+#include "plugin/lv2/lv2_position_reader.h"
+
+#include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
+
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace morlane::lv2
+{
+namespace
+{
+const void* featureData(const LV2_Feature* const* features, const char* uri)
+{
+    for (auto feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+// The longest block the host announces through its options, or nothing.
+std::optional<int> announcedMaxBlock(const LV2_Feature* const* features, const LV2_URID_Map* map,
+                                     const std::optional<Lv2Urids>& urids)
+{
+    const auto* options = static_cast<const LV2_Options_Option*>(featureData(features, LV2_OPTIONS__options));
+    if (options == nullptr || map == nullptr || !urids.has_value())
+        return std::nullopt;
+    const LV2_URID maxKey = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+    for (auto* option = options; option->key != 0 || option->value != nullptr; ++option)
+    {
+        if (option->key != maxKey || option->value == nullptr)
+            continue;
+        if (option->type == urids->atomInt && option->size >= sizeof(int32_t))
+            return *static_cast<const int32_t*>(option->value);
+        if (option->type == urids->atomLong && option->size >= sizeof(int64_t))
+            return static_cast<int>(std::min<int64_t>(*static_cast<const int64_t*>(option->value), 1 << 20));
+    }
+    return std::nullopt;
+}
+
+MorlaneTemplateAudioProcessor& asProcessor(juce::AudioProcessor& processor)
+{
+    return static_cast<MorlaneTemplateAudioProcessor&>(processor);
+}
+} // namespace
+
+void Lv2PluginInstance::PlayHead::tell(const std::optional<HostPosition>& position) noexcept
+{
+    if (!position.has_value())
+    {
+        told = juce::nullopt;
+        return;
+    }
+    PositionInfo info;
+    info.setIsPlaying(position->playing);
+    info.setBpm(position->bpm);
+    info.setPpqPosition(position->ppq);
+    info.setTimeInSamples(static_cast<juce::int64>(position->timeInSamples));
+    told = info;
+}
+
+void Lv2PluginInstance::ListenerEcho::timerCallback()
+{
+    for (int i = 0; i < kNumParameters; ++i)
+        if (instance.echoPending[static_cast<size_t>(i)].exchange(false))
+        {
+            auto* parameter = instance.parameters[static_cast<size_t>(i)];
+            parameter->sendValueChangedMessageToListeners(parameter->getValue());
+        }
+}
+
+Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* features)
+    : owned(juce::createPluginFilterOfType(juce::AudioProcessor::wrapperType_LV2)), processor(asProcessor(*owned)),
+      sampleRate(rate)
+{
+    const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));
+    if (map != nullptr)
+    {
+        urids.emplace(*map);
+        lv2_atom_forge_init(&forge, const_cast<LV2_URID_Map*>(map));
+    }
+    maxBlock = std::clamp(announcedMaxBlock(features, map, urids).value_or(kDefaultMaxBlockLength), 1, 1 << 20);
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        const juce::String id = kParameterTable[index].id;
+        parameters[index] = processor.parameters.getParameter(id);
+        values[index] = processor.parameters.getRawParameterValue(id);
+        // The host knows the defaults from the description; it is told what differs
+        // from them, and everything when it asks (patch:Get).
+        lastTold[index] = values[index]->load();
+    }
+
+    processor.enableAllBuses();
+    processor.setPlayHead(&playHead);
+    processor.setRateAndBufferSizeDetails(sampleRate, maxBlock);
+    processor.prepareToPlay(sampleRate, maxBlock);
+    scratch.setSize(2, maxBlock);
+    scratch.clear();
+    processor.addListener(this);
+    echo.startTimerHz(30);
+}
+
+Lv2PluginInstance::~Lv2PluginInstance()
+{
+    processor.removeListener(this);
+    echo.stopTimer();
+    // A timer callback may be under way on the message thread: it is over once a message
+    // posted after it has run.
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::WaitableEvent passed;
+        if (juce::MessageManager::callAsync([&passed] { passed.signal(); }))
+            passed.wait(1000);
+    }
+    processor.setPlayHead(nullptr);
+    processor.releaseResources();
+}
+
+void Lv2PluginInstance::connect(std::uint32_t port, void* data) noexcept
+{
+    switch (port)
+    {
+    case kAudioIn1:
+    case kAudioIn2:
+        audioIn[port - kAudioIn1] = static_cast<const float*>(data);
+        break;
+    case kAudioOut1:
+    case kAudioOut2:
+        audioOut[port - kAudioOut1] = static_cast<float*>(data);
+        break;
+    case kControlIn:
+        control = static_cast<const LV2_Atom_Sequence*>(data);
+        break;
+    case kNotifyOut:
+        notifyPort = static_cast<LV2_Atom_Sequence*>(data);
+        break;
+    default:
+        if (port >= kFirstParameterPort && port < kNumPorts)
+            parameterPorts.connect(static_cast<int>(port - kFirstParameterPort), static_cast<const float*>(data));
+        break;
+    }
+}
+
+void Lv2PluginInstance::activate()
+{
+    processor.reset();
+}
+
+void Lv2PluginInstance::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.nonParameterStateChanged && !restoring)
+        stateChanged = true;
+}
+
+void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
+{
+    const auto index = static_cast<size_t>(parameterIndex);
+    if (!std::isfinite(value))
+        return;
+    // Straight into the parameter and the value the engine reads, without the listeners'
+    // lock; the listeners hear of it on the message thread.
+    auto* parameter = parameters[index];
+    const float normalised = parameter->convertTo0to1(value);
+    parameter->setValue(normalised);
+    const float taken = parameter->convertFrom0to1(normalised);
+    values[index]->store(taken);
+    echoPending[index] = true;
+    // The host knows what it set: only a value the parameter could not take as it
+    // came (kept in range, whole numbers) is told back. Echoing every automation
+    // point would fill the log of hosts that look patch:Set up among the plug-in's
+    // properties, and the parameters are ports.
+    if (taken == value)
+        lastTold[index] = taken;
+}
+
+void Lv2PluginInstance::run(std::uint32_t samples) noexcept
+{
+    parameterPorts.read([this](int index, float value) { setFromHost(index, value); });
+
+    std::uint32_t processed = 0;
+    std::optional<HostPosition> told;
+    if (control != nullptr && urids.has_value() && control->atom.type == urids->atomSequence)
+    {
+        for (const auto* event = lv2_atom_sequence_begin(&control->body);
+             !lv2_atom_sequence_is_end(&control->body, control->atom.size, event);
+             event = lv2_atom_sequence_next(event))
+            readEvent(*event, samples, processed, told);
+    }
+    process(processed, samples, told);
+    notify();
+}
+
+void Lv2PluginInstance::readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
+                                  std::optional<HostPosition>& told) noexcept
+{
+    if (event.body.type != urids->atomObject && event.body.type != urids->atomBlank)
+        return;
+    const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event.body);
+
+    if (const auto position = readPosition(object, *urids, sampleRate))
+    {
+        // The samples before the message still play the transport as it was.
+        const auto at = static_cast<std::uint32_t>(std::clamp<int64_t>(event.time.frames, processed, samples));
+        process(processed, at, told);
+        processed = at;
+        told = position;
+    }
+    else if (object->body.otype == urids->patchGet)
+    {
+        tellAll = true;
+    }
+    else if (object->body.otype == urids->patchSet)
+    {
+        const LV2_Atom *property = nullptr, *value = nullptr;
+        lv2_atom_object_get(object, urids->patchProperty, &property, urids->patchValue, &value, 0);
+        if (property == nullptr || property->type != urids->atomUrid)
+            return;
+        const auto key = reinterpret_cast<const LV2_Atom_URID*>(property)->body;
+        const auto found = std::find(urids->parameters.begin(), urids->parameters.end(), key);
+        const auto number = readNumber(value, *urids);
+        if (found != urids->parameters.end() && number.has_value())
+            setFromHost(static_cast<int>(found - urids->parameters.begin()), static_cast<float>(*number));
+    }
+}
+
+void Lv2PluginInstance::process(std::uint32_t start, std::uint32_t end,
+                                const std::optional<HostPosition>& told) noexcept
+{
+    bool first = true;
+    while (start < end)
+    {
+        const int n = static_cast<int>(std::min<std::uint32_t>(end - start, static_cast<std::uint32_t>(maxBlock)));
+        for (int c = 0; c < 2; ++c)
+        {
+            const float* in = audioIn[static_cast<size_t>(c)];
+            if (in != nullptr)
+                scratch.copyFrom(c, 0, in + start, n);
+            else
+                scratch.clear(c, 0, n);
+        }
+        playHead.tell(first ? told : std::nullopt);
+        first = false;
+        juce::AudioBuffer<float> block(scratch.getArrayOfWritePointers(), 2, 0, n);
+        processor.processBlock(block, midi);
+        for (int c = 0; c < 2; ++c)
+            if (float* out = audioOut[static_cast<size_t>(c)]; out != nullptr)
+                std::copy(block.getReadPointer(c), block.getReadPointer(c) + n, out + start);
+        start += static_cast<std::uint32_t>(n);
+    }
+}
+
+void Lv2PluginInstance::notify() noexcept
+{
+    if (notifyPort == nullptr || !urids.has_value())
+        return;
+    const std::uint32_t capacity = notifyPort->atom.size;
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(notifyPort), capacity);
+    LV2_Atom_Forge_Frame sequence;
+    if (lv2_atom_forge_sequence_head(&forge, &sequence, 0) == 0)
+        return;
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        const float value = values[index]->load();
+        if (!tellAll && value == lastTold[index])
+            continue;
+        LV2_Atom_Forge_Frame object;
+        const bool written = lv2_atom_forge_frame_time(&forge, 0) != 0 &&
+                             lv2_atom_forge_object(&forge, &object, 0, urids->patchSet) != 0 &&
+                             lv2_atom_forge_key(&forge, urids->patchProperty) != 0 &&
+                             lv2_atom_forge_urid(&forge, urids->parameters[index]) != 0 &&
+                             lv2_atom_forge_key(&forge, urids->patchValue) != 0 &&
+                             lv2_atom_forge_float(&forge, value) != 0;
+        if (!written)
+            break;
+        lv2_atom_forge_pop(&forge, &object);
+        lastTold[index] = value;
+    }
+    tellAll = false;
+    if (stateChanged.load())
+    {
+        LV2_Atom_Forge_Frame object;
+        if (lv2_atom_forge_frame_time(&forge, 0) != 0 &&
+            lv2_atom_forge_object(&forge, &object, 0, urids->stateChanged) != 0)
+        {
+            lv2_atom_forge_pop(&forge, &object);
+            stateChanged = false;
+        }
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+}
+
+LV2_State_Status Lv2PluginInstance::save(LV2_State_Store_Function store, LV2_State_Handle handle)
+{
+    if (!urids.has_value())
+        return LV2_STATE_ERR_NO_FEATURE;
+    // The host saves its port values beside the state: values it set since the last block
+    // belong in the state too, or a restore would play the older ones.
+    parameterPorts.read([this](int index, float value) { setFromHost(index, value); });
+    juce::MemoryBlock chunk;
+    processor.getStateInformation(chunk);
+    const auto text = chunk.toBase64Encoding();
+    return store(handle, urids->stateKey, text.toRawUTF8(), text.getNumBytesAsUTF8() + 1, urids->atomString,
+                 LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+}
+
+LV2_State_Status Lv2PluginInstance::restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
+    if (!urids.has_value())
+        return LV2_STATE_ERR_NO_FEATURE;
+    std::size_t size = 0;
+    std::uint32_t type = 0, flags = 0;
+
+    const void* data = retrieve(handle, urids->stateKey, &size, &type, &flags);
+    if (data == nullptr)
+    {
+        // The first release's one preset named a program, which holds nothing to restore.
+        return retrieve(handle, urids->programKey, &size, &type, &flags) != nullptr ? LV2_STATE_SUCCESS
+                                                                                    : LV2_STATE_ERR_NO_PROPERTY;
+    }
+    if (type != urids->atomString)
+        return LV2_STATE_ERR_BAD_TYPE;
+
+    juce::MemoryBlock chunk;
+    const auto* characters = static_cast<const char*>(data);
+    const auto length = strnlen(characters, size);
+    // Base64 is plain ASCII; anything else in a session file is not our state
+    // (and the framework's text decoding trusts its input to be valid UTF-8).
+    if (std::any_of(characters, characters + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return LV2_STATE_ERR_UNKNOWN;
+    const juce::String text(characters, length);
+    if (!chunk.fromBase64Encoding(text))
+        return LV2_STATE_ERR_UNKNOWN;
+    restoring = true;
+    processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    restoring = false;
+    parameterPorts.stateRestored();
+    return LV2_STATE_SUCCESS;
+}
+} // namespace morlane::lv2

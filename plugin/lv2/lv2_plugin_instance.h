@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engine/host_position.h"
+#include "plugin/lv2/lv2_atom.h"
+#include "plugin/lv2/lv2_control_ports.h"
+#include "plugin/lv2/lv2_message_thread.h"
+#include "plugin/lv2/lv2_urids.h"
+#include "plugin/shell/processor.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace morlane::lv2
+{
+// One LV2 instance of the plug-in: the processor behind the LV2 ports. Per block it takes
+// the parameter ports the host changed, follows the host's time:Position messages (split
+// at the sample each arrives on; between messages the processor carries the transport on),
+// answers patch:Get and tells every parameter change as patch:Set on the notify port (and
+// every other change of the state as state:StateChanged), and keeps the processor's state
+// under the key every earlier release used. Without the host's
+// URID map (port-only hosts) the ports alone drive it. It never touches the display.
+class Lv2PluginInstance : private juce::AudioProcessorListener
+{
+public:
+    Lv2PluginInstance(double sampleRate, const LV2_Feature* const* features);
+    ~Lv2PluginInstance() override;
+
+    void connect(std::uint32_t port, void* data) noexcept;
+    void activate();
+    void run(std::uint32_t samples) noexcept;
+
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+
+    MorlaneTemplateAudioProcessor& getProcessor() noexcept { return processor; }
+
+private:
+    // The position told for the samples being processed, or nothing.
+    class PlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override { return told; }
+        void tell(const std::optional<HostPosition>& position) noexcept;
+
+    private:
+        juce::Optional<PositionInfo> told;
+    };
+
+    // Tells the parameters' listeners (window, parameter tree) on the message thread of the
+    // values the audio thread took from the host.
+    class ListenerEcho : public juce::Timer
+    {
+    public:
+        explicit ListenerEcho(Lv2PluginInstance& owner) : instance(owner) {}
+        void timerCallback() override;
+
+    private:
+        Lv2PluginInstance& instance;
+    };
+
+    // A pattern edit, a preset load or a restored state: the host is told its session changed.
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+
+    void setFromHost(int parameterIndex, float value) noexcept;
+    void readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
+                   std::optional<HostPosition>& told) noexcept;
+    void process(std::uint32_t start, std::uint32_t end, const std::optional<HostPosition>& told) noexcept;
+    void notify() noexcept;
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    juce::SharedResourcePointer<Lv2MessageThread> messages;
+    std::unique_ptr<juce::AudioProcessor> owned;
+    MorlaneTemplateAudioProcessor& processor;
+    std::array<juce::RangedAudioParameter*, kNumParameters> parameters{};
+    std::array<std::atomic<float>*, kNumParameters> values{};
+
+    double sampleRate;
+    int maxBlock = 0;
+    std::optional<Lv2Urids> urids;
+    LV2_Atom_Forge forge{};
+
+    std::array<const float*, 2> audioIn{};
+    std::array<float*, 2> audioOut{};
+    const LV2_Atom_Sequence* control = nullptr;
+    LV2_Atom_Sequence* notifyPort = nullptr;
+    Lv2ControlPorts parameterPorts;
+
+    PlayHead playHead;
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer midi;
+
+    std::array<float, kNumParameters> lastTold{};
+    bool tellAll = false;
+    std::atomic<bool> stateChanged{false};
+    bool restoring = false; // the host restores a state: it knows its session changed
+    std::array<std::atomic<bool>, kNumParameters> echoPending{};
+    ListenerEcho echo{*this};
+
+    JUCE_DECLARE_NON_COPYABLE(Lv2PluginInstance)
+};
+} // namespace morlane::lv2

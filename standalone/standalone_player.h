@@ -1,0 +1,118 @@
+#pragma once
+
+#include "standalone/audio_file_loader.h"
+#include "standalone/file_looper.h"
+#include "standalone/loop_audio_exchange.h"
+#include "standalone/standalone_transport.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace morlane
+{
+// Plays one plug-in instance through the computer's audio device, as the
+// Standalone application's host: the device, the transport the processor reads
+// as its play head, and the source of the audio it processes, which is either
+// the device's live input or an audio file looped in time with the transport.
+//
+// Live input is muted until the user enables it (the feedback guard: with
+// speakers, a microphone and an effect in between, the sound would otherwise
+// build up to a howl), and the choice is remembered.
+//
+// Everything the user sets (tempo, metre, source, file, the guard, the device)
+// and the plug-in's state are kept in the settings given. The audio callback
+// never allocates, locks or waits; it takes what the window set once per block.
+class StandalonePlayer : public juce::AudioIODeviceCallback,
+                         public juce::ChangeBroadcaster,
+                         private juce::ChangeListener,
+                         private juce::Timer
+{
+public:
+    enum class Source
+    {
+        input,
+        file
+    };
+
+    // Restores what the settings hold (the file is read now; a missing or
+    // unreadable one is remembered with its problem). No device is opened yet.
+    StandalonePlayer(std::unique_ptr<juce::AudioProcessor> processorToPlay, juce::PropertySet& settingsToUse);
+    ~StandalonePlayer() override;
+
+    // Opens the device the settings remember, else the system's default one;
+    // with device types given, only those are offered (tests). Without any
+    // device nothing plays and nothing fails.
+    void openAudioDevice(std::vector<std::unique_ptr<juce::AudioIODeviceType>> onlyTheseTypes = {});
+
+    juce::AudioProcessor& getProcessor() noexcept { return *processor; }
+    juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
+    StandaloneTransport& getTransport() noexcept { return transport; }
+    // The device's name and rate, or "no audio device".
+    juce::String describeDevice();
+
+    // Changes that are remembered.
+    void setTempo(double bpm);
+    void setTimeSignature(TimeSignature signature);
+    void setSource(Source newSource);
+    Source getSource() const noexcept { return static_cast<Source>(source.load()); }
+    // The feedback guard: live input is heard only once the user enables it.
+    void setInputMuted(bool muted);
+    bool isInputMuted() const noexcept { return inputIsMuted.load(); }
+
+    // Reads the file and loops it (the source becomes the file). A file that
+    // cannot be used changes nothing; the result names the problem.
+    juce::Result loadAudioFile(const juce::File& file);
+    juce::File getAudioFile() const { return audioFile; }
+    // Why the remembered file does not play (empty when it does, or when there is none).
+    juce::String getAudioFileProblem() const { return audioFileProblem; }
+    const AudioFileLoader& getLoader() const noexcept { return loader; }
+    // The loop audio prepared for the device, if any (message thread).
+    const LoopAudio* getLoopAudio() const noexcept { return loopExchange.published(); }
+
+    // Writes the plug-in's state into the settings when it changed since the last write.
+    void savePluginState();
+
+    // The device's callback (its thread; tests call it directly).
+    void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
+                                          float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+private:
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void prepareLoopForDevice(bool newRecording);
+    void restoreSettings();
+
+    juce::PropertySet& settings;
+    StandaloneTransport transport;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    AudioFileLoader loader;
+    AudioFileLoader::Recording recording;
+    juce::File audioFile;
+    juce::String audioFileProblem;
+    juce::String lastSavedState;
+
+    // Shared with the audio callback.
+    std::atomic<int> source{static_cast<int>(Source::input)};
+    std::atomic<bool> inputIsMuted{true};
+    LoopAudioExchange loopExchange;
+    std::atomic<double> deviceRate{0.0};
+
+    // Audio callback only (sized before it starts).
+    FileLooper looper;
+    juce::AudioBuffer<float> work;
+    juce::MidiBuffer midi;
+    int blockCapacity = 0;
+    int processorChannels = 2;
+
+    juce::AudioDeviceManager deviceManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandalonePlayer)
+};
+} // namespace morlane

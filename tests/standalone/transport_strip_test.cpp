@@ -1,0 +1,178 @@
+#include "standalone_test_rig.h"
+
+#include "plugin/shell/processor.h"
+#include "standalone/standalone_content.h"
+#include "support/ui/ui_events.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using morlane::Morlane_StandaloneContent;
+using morlane::Morlane_StripButton;
+using morlane::Morlane_TempoField;
+using morlane::StandalonePlayer;
+using standalone_test::PlayerRig;
+using testing_support::Mouse;
+
+struct Gesture
+{
+    const char* what;
+    std::function<void(Mouse&)> act;
+    double tempo; // asked for, from 120
+};
+
+TEST(StandaloneTempoField, DragWheelDoubleClickAndTyping)
+{
+    const Gesture gestures[] = {
+        {"drag up 20 px: a beat per minute every two",
+         [](Mouse& m)
+         {
+             m.down(40, 12);
+             m.drag(40, -8);
+             m.up();
+         },
+         130.0},
+        {"drag down 41 px",
+         [](Mouse& m)
+         {
+             m.down(40, 12);
+             m.drag(40, 53);
+             m.up();
+         },
+         100.0},
+        {"a small shake is not a drag",
+         [](Mouse& m)
+         {
+             m.down(40, 12);
+             m.drag(40, 10);
+             m.up();
+         },
+         120.0},
+        {"Shift drags in hundredths",
+         [](Mouse& m)
+         {
+             m.down(40, 12, testing_support::shift);
+             m.drag(40, -8, testing_support::shift);
+             m.up();
+         },
+         120.2},
+        {"wheel up", [](Mouse& m) { m.wheel(40, 12, 0.2f); }, 121.0},
+        {"wheel down, reversed", [](Mouse& m) { m.wheel(40, 12, 0.2f, true); }, 119.0},
+        {"Shift wheel", [](Mouse& m) { m.wheel(40, 12, -0.2f, false, testing_support::shift); }, 119.9},
+        {"far past the top",
+         [](Mouse& m)
+         {
+             m.down(40, 12);
+             m.drag(40, -5000);
+             m.up();
+         },
+         999.0},
+    };
+    for (const auto& g : gestures)
+    {
+        Morlane_TempoField field(20.0, 999.0, 120.0);
+        field.setBounds(0, 0, 96, 24);
+        field.setValue(120.0);
+        double asked = 120.0;
+        field.onChange = [&](double bpm) { asked = bpm; };
+        Mouse mouse(field);
+        g.act(mouse);
+        EXPECT_NEAR(asked, g.tempo, 1.0e-9) << g.what;
+    }
+
+    Morlane_TempoField field(20.0, 999.0, 120.0);
+    field.setBounds(0, 0, 96, 24);
+    field.setValue(87.0);
+    double asked = 0.0;
+    field.onChange = [&](double bpm) { asked = bpm; };
+    Mouse mouse(field);
+    mouse.doubleClick(40, 12);
+    EXPECT_EQ(asked, 120.0) << "double-click resets";
+
+    // Typing: the box opens on the value, Return takes what was typed (a comma as well as a point).
+    field.showEditor();
+    EXPECT_TRUE(field.getEditor().isVisible());
+    EXPECT_EQ(field.getEditor().getText(), "87.00");
+    field.getEditor().setText("98,5");
+    field.getEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    testing_support::runDispatchLoopUntil(30); // the text box tells of Return and Escape asynchronously
+    EXPECT_EQ(asked, 98.5);
+    EXPECT_FALSE(field.getEditor().isVisible());
+    // Escape drops it; a value out of range is limited.
+    field.showEditor();
+    field.getEditor().setText("150");
+    field.getEditor().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    testing_support::runDispatchLoopUntil(30);
+    EXPECT_EQ(asked, 98.5);
+    field.showEditor();
+    field.getEditor().setText("5");
+    field.getEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    testing_support::runDispatchLoopUntil(30);
+    EXPECT_EQ(asked, 20.0);
+}
+
+// The strip and the content around the plug-in's window, without a window:
+// controls driven by mouse events and keys, a file dropped on it.
+TEST(StandaloneStrip, PlayMuteGuardKeysAndADroppedFile)
+{
+    PlayerRig rig(std::make_unique<MorlaneTemplateAudioProcessor>());
+    Morlane_StandaloneContent content(*rig.player);
+    auto& strip = content.getStrip();
+    ASSERT_NE(content.getEditor(), nullptr);
+    EXPECT_EQ(content.getWidth(), 880);
+    EXPECT_EQ(content.getHeight(), 36 + 386);
+
+    EXPECT_EQ(strip.playButton.getGlyph(), Morlane_StripButton::Glyph::play);
+    Mouse(strip.playButton).click(10, 10);
+    EXPECT_TRUE(rig.player->getTransport().isPlaying());
+    EXPECT_EQ(strip.playButton.getGlyph(), Morlane_StripButton::Glyph::stop);
+    rig.device().renderBlocks(110); // past beat 2 at 120 bpm (24000 samples)
+    testing_support::runDispatchLoopUntil(60);
+    EXPECT_EQ(strip.counterText(), "1.3");
+    EXPECT_TRUE(content.keyPressed(juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_FALSE(rig.player->getTransport().isPlaying());
+
+    EXPECT_EQ(strip.actionButton.getText(), juce::String::fromUTF8("input muted \xe2\x80\x94 enable"));
+    Mouse(strip.actionButton).click(10, 10);
+    EXPECT_FALSE(rig.player->isInputMuted());
+    EXPECT_EQ(strip.actionButton.getText(), juce::String::fromUTF8("input on \xe2\x80\x94 mute"));
+    EXPECT_EQ(strip.deviceButton.getText(), "Test device, 48 kHz");
+
+    // The plug-in window scales: the strip follows it.
+    content.getEditor()->setSize(1760, 772);
+    EXPECT_EQ(content.getWidth(), 1760);
+    EXPECT_EQ(content.getHeight(), 72 + 772);
+
+    const juce::StringArray wanted{"/x/a.wav", "/x/b.FLAC", "/x/c.aiff", "/x/d.ogg", "/x/e.mp3"};
+    for (const auto& path : wanted)
+        EXPECT_TRUE(content.isInterestedInFileDrag({path})) << path;
+    EXPECT_FALSE(content.isInterestedInFileDrag({"/x/notes.txt", "/x/preset.ml"}));
+
+    juce::AudioBuffer<float> tone(1, 4800);
+    tone.clear();
+    const auto file = rig.folder.getChildFile("beat.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(file.createOutputStream().release(), 48000.0, 1, 24, {}, 0));
+        writer->writeFromAudioSampleBuffer(tone, 0, 4800);
+    }
+    content.filesDropped({"/x/notes.txt", file.getFullPathName()}, 100, 100);
+    EXPECT_EQ(rig.player->getSource(), StandalonePlayer::Source::file);
+    EXPECT_EQ(rig.player->getAudioFile(), file);
+    EXPECT_EQ(strip.sourceButton.getText(), "File");
+    EXPECT_EQ(strip.actionButton.getText(), "beat.wav");
+}
+
+TEST(StandaloneStrip, ShowsWhenThereIsNoAudioDevice)
+{
+    PlayerRig rig(std::make_unique<standalone_test::RecordingProcessor>(), {}, false);
+    morlane::Morlane_TransportStrip strip(*rig.player);
+    EXPECT_EQ(strip.deviceButton.getText(), "no audio device");
+    // Play and tempo still answer; nothing runs.
+    Mouse(strip.playButton).click(10, 10);
+    EXPECT_TRUE(rig.player->getTransport().isPlaying());
+    EXPECT_EQ(strip.counterText(), "1.1");
+}
+} // namespace
