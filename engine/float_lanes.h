@@ -11,7 +11,8 @@
 
 // Functions that take and give these vectors are always inlined, so their
 // calling convention (which the compiler warns differs with and without AVX)
-// never matters.
+// never matters. GCC's note about it ignores the pragma below: the engine's
+// library is compiled with -Wno-psabi (CMakeLists.txt).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
