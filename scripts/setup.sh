@@ -11,6 +11,9 @@ packages=(
   juce-modules-source libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
   libxinerama-dev libxcursor-dev libxext-dev libxrender-dev libxcomposite-dev
   libasound2-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libogg-dev libvorbis-dev
+  # the Linux audio stack most music machines have (ALSA's plugins, among them
+  # its JACK device, and the JACK client library): the tests must pass with them
+  libasound2-plugins libjack-jackd2-0
   # the typeface embedded in the window
   fonts-inter
   # tests and benchmarks (lame encodes the MP3 input of the render tool's tests)

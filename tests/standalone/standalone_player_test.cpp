@@ -131,12 +131,15 @@ TEST(StandalonePlayer, AFileThatCannotBeUsedChangesNothing)
     EXPECT_EQ(rig.settings.getValue(keys::audioFileKey), good.getFullPathName());
 }
 
+// A machine without any sound card: the device type lists nothing. (The system's own
+// device types are never listed here: probing them loads whatever the machine's audio
+// stack brings, such as ALSA's JACK plug-in, which says nothing about the player.)
 TEST(StandalonePlayer, WithoutAnyDeviceNothingPlaysAndNothingFails)
 {
-    PlayerRig rig(std::make_unique<standalone_test::RecordingProcessor>(), {}, false);
-    rig.player->openAudioDevice({}); // this machine's real device types; the test command's machines have no card
-    if (rig.player->getDeviceManager().getCurrentAudioDevice() != nullptr)
-        GTEST_SKIP() << "this machine has an audio device";
+    testing_support::FakeDeviceSettings noCard;
+    noCard.present = false;
+    PlayerRig rig(std::make_unique<standalone_test::RecordingProcessor>(), noCard);
+    EXPECT_EQ(rig.player->getDeviceManager().getCurrentAudioDevice(), nullptr);
     EXPECT_EQ(rig.player->describeDevice(), "no audio device");
     rig.player->getTransport().setPlaying(true);
     rig.player->setTempo(140.0);

@@ -108,8 +108,17 @@ void FakeAudioDevice::renderOne()
 
 FakeAudioDeviceType::FakeAudioDeviceType(const FakeDeviceSettings& s) : juce::AudioIODeviceType("Test"), settings(s) {}
 
+juce::StringArray FakeAudioDeviceType::getDeviceNames(bool) const
+{
+    if (!settings.present)
+        return {};
+    return {"Test device"};
+}
+
 juce::AudioIODevice* FakeAudioDeviceType::createDevice(const juce::String&, const juce::String&)
 {
+    if (!settings.present)
+        return nullptr;
     return new FakeAudioDevice(settings);
 }
 } // namespace testing_support

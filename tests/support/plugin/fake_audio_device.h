@@ -18,6 +18,8 @@ struct FakeDeviceSettings
     int blockSize = 480;
     bool runsInRealTime = false;
     float inputLevel = 0.5f;
+    // False: the device type lists no device at all, as on a machine without a sound card.
+    bool present = true;
 };
 
 class FakeAudioDevice final : public juce::AudioIODevice
@@ -76,8 +78,8 @@ public:
     explicit FakeAudioDeviceType(const FakeDeviceSettings& settings = {});
 
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool) const override { return {"Test device"}; }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
+    juce::StringArray getDeviceNames(bool) const override;
+    int getDefaultDeviceIndex(bool) const override { return settings.present ? 0 : -1; }
     int getIndexOfDevice(juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
     bool hasSeparateInputsAndOutputs() const override { return false; }
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
