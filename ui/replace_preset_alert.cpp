@@ -12,12 +12,4 @@ juce::MessageBoxOptions replacePresetAlertOptions(const juce::File& preset)
         .withButton("Replace")
         .withButton("Cancel");
 }
-
-std::unique_ptr<juce::AlertWindow> createReplacePresetAlert(const juce::File& preset)
-{
-    const auto options = replacePresetAlertOptions(preset);
-    return std::unique_ptr<juce::AlertWindow>(juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(
-        options.getTitle(), options.getMessage(), options.getButtonText(0), options.getButtonText(1), {},
-        options.getIconType(), options.getNumButtons(), nullptr));
-}
 } // namespace morlane

@@ -23,6 +23,8 @@ struct PresetFixture : ::testing::Test
     PresetFixture()
     {
         processor.presetManager.onIncompatiblePreset = [this](const juce::String& name) { alerts.push_back(name); };
+        processor.presetManager.onUnreadablePreset = [this](const juce::File& file, morlane::PresetProblem problem)
+        { problems.emplace_back(file, problem); };
     }
     ~PresetFixture() override { folder.deleteRecursively(); }
 
@@ -35,7 +37,8 @@ struct PresetFixture : ::testing::Test
     }
 
     Instance processor;
-    std::vector<juce::String> alerts; // the preset names reported
+    std::vector<juce::String> alerts;                                    // the preset names reported
+    std::vector<std::pair<juce::File, morlane::PresetProblem>> problems; // the other refusals reported
     juce::File folder = testing_support::makeUniqueFolder("pulsane_presets");
 };
 
@@ -120,34 +123,58 @@ TEST_F(PresetFixture, IncompatiblePresetsAreReportedByNameAndChangeNothing)
     EXPECT_EQ(changes.delivered(), 0);
 }
 
-TEST_F(PresetFixture, UnreadableFilesAreIgnoredWithoutAMessage)
+// Every file that cannot be used changes nothing and is reported with what is
+// wrong with it, in the words the render tool prints.
+TEST_F(PresetFixture, UnreadableFilesAreReportedWithWhatIsWrong)
 {
+    using morlane::PresetProblem;
     auto big = folder.getChildFile("Big.ml");
     {
         juce::FileOutputStream out(big);
         out.writeRepeatedByte(' ', size_t(morlane::PresetManager::kMaxPresetFileSize) + 1);
     }
-    const juce::File files[] = {
-        folder.getChildFile("Missing.ml"),
-        write("Empty.ml", ""),
-        write("Malformed.ml", kGoodRoot + kParameters),
-        write("Not XML.ml", "level 1, 2, 3"),
-        folder.getChildFile("Folder.ml"),
-        big,
-    };
     folder.getChildFile("Folder.ml").createDirectory();
+    struct Case
+    {
+        juce::File file;
+        PresetProblem problem;
+        const char* words;
+    };
+    const Case cases[] = {
+        {folder.getChildFile("Missing.ml"), PresetProblem::missing, "cannot read preset 'X': no such file"},
+        {write("Empty.ml", ""), PresetProblem::notWellFormed, "preset 'X' is damaged: not a well-formed XML document"},
+        {write("Truncated.ml", kGoodRoot + kParameters), PresetProblem::notWellFormed, nullptr},
+        {write("Not XML.ml", "level 1, 2, 3"), PresetProblem::notWellFormed, nullptr},
+        {write("Hollow.ml", kGoodRoot + "<Other/></Morlane>"), PresetProblem::empty,
+         "preset 'X' is damaged: it holds neither parameters nor patterns"},
+        {folder.getChildFile("Folder.ml"), PresetProblem::folder, "preset 'X' is a folder, not a preset file"},
+        {big, PresetProblem::tooLarge, "preset 'X' is too large to be a preset"},
+    };
 
     testing_support::mark(processor);
     const auto before = capture(processor);
     ChangeCounter changes(processor.presetManager);
-    for (const auto& file : files)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(file.getFileName());
-        processor.presetManager.loadPreset(file);
+        SCOPED_TRACE(c.file.getFileName());
+        problems.clear();
+        EXPECT_EQ(processor.presetManager.loadPreset(c.file), c.problem);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].first, c.file);
+        EXPECT_EQ(problems[0].second, c.problem);
+        if (c.words != nullptr)
+        {
+            EXPECT_EQ(morlane::PresetReading::describe(c.problem, "'X'"), c.words);
+        }
         EXPECT_TRUE(alerts.empty());
         EXPECT_TRUE(capture(processor) == before);
     }
     EXPECT_EQ(changes.delivered(), 0);
+
+    // The quiet load reports nothing; the caller tells.
+    problems.clear();
+    EXPECT_EQ(processor.presetManager.applyPreset(cases[1].file), PresetProblem::notWellFormed);
+    EXPECT_TRUE(problems.empty());
 }
 
 TEST_F(PresetFixture, ADocumentCannotMakeTheReaderOpenOtherFiles)

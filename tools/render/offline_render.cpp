@@ -7,6 +7,7 @@
 #include "plot_renderer.h"
 #include "plugin/shell/processor.h"
 #include "state/preset_manager.h"
+#include "state/preset_reading.h"
 #include "test_signal.h"
 #include "ui/incompatible_preset_alert.h"
 #include "wav_encoding.h"
@@ -68,24 +69,10 @@ juce::String SignalLevels::decibelText(double gain)
 
 juce::Result checkPreset(const juce::File& preset)
 {
-    if (preset.isDirectory())
-        return juce::Result::fail("preset " + quoted(preset) + " is a folder, not a preset file");
-    if (!preset.existsAsFile())
-        return juce::Result::fail("cannot read preset " + quoted(preset) + ": no such file");
-    if (preset.getSize() > PresetManager::kMaxPresetFileSize)
-        return juce::Result::fail("preset " + quoted(preset) + " is too large to be a preset");
-    juce::MemoryBlock bytes;
-    if (!preset.loadFileAsData(bytes))
-        return juce::Result::fail("cannot read preset " + quoted(preset));
-    // Read as the plug-in reads presets: a hostile file must not make the
-    // framework's parser read outside the text.
-    const auto document = StateDocument::parseDocumentText(bytes.getData(), static_cast<int>(bytes.getSize()));
-    if (document == nullptr)
-        return juce::Result::fail("preset " + quoted(preset) + " is damaged: not a well-formed XML document");
-    if (!document->hasTagName(kManufacturer) || document->getStringAttribute("product") != kProductName)
-        return juce::Result::fail("preset " + quoted(preset) + " is not a " + kProductName + " preset");
-    if (document->getChildByName("Parameters") == nullptr && document->getChildByName("Sequencer") == nullptr)
-        return juce::Result::fail("preset " + quoted(preset) + " is damaged: it holds neither parameters nor patterns");
+    // Read as the plug-in's preset strip reads presets, and worded as it words what is wrong.
+    const auto problem = PresetReading::read(preset).problem;
+    if (problem != PresetProblem::none)
+        return juce::Result::fail(PresetReading::describe(problem, quoted(preset)));
     return juce::Result::ok();
 }
 
