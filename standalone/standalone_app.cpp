@@ -2,6 +2,7 @@
 
 #include "engine/identity.h"
 #include "standalone/standalone_settings.h"
+#include "ui/settings_alert.h"
 
 #include <atomic>
 #include <csignal>
@@ -40,7 +41,8 @@ void StandaloneApp::initialise(const juce::String&)
     // (the timer started below turns the signal into a quit).
     std::signal(SIGINT, onQuitSignal);
     std::signal(SIGTERM, onQuitSignal);
-    settings = StandaloneSettings::open();
+    std::optional<SettingsFile::SetAside> damagedSettings;
+    settings = StandaloneSettings::open(&damagedSettings);
     player = std::make_unique<StandalonePlayer>(createProcessor(), *settings);
     player->openAudioDevice();
 
@@ -48,6 +50,8 @@ void StandaloneApp::initialise(const juce::String&)
     window->onClose = [this] { systemRequestedQuit(); };
     window->setVisible(true);
     window->getContent().grabKeyboardFocus();
+    if (damagedSettings.has_value())
+        juce::AlertWindow::showAsync(damagedSettingsAlertOptions(*damagedSettings), nullptr);
     startTimer(250);
 }
 

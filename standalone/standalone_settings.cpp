@@ -18,14 +18,8 @@ juce::PropertiesFile::Options options()
     return o;
 }
 
-std::unique_ptr<juce::PropertiesFile> open()
+std::unique_ptr<juce::PropertiesFile> open(std::optional<SettingsFile::SetAside>* setAside)
 {
-    auto settings = std::make_unique<juce::PropertiesFile>(options());
-    if (settings->isValidFile())
-        return settings;
-    // Damaged: read nothing from it, and never write over it.
-    auto o = options();
-    o.doNotSave = true;
-    return std::make_unique<juce::PropertiesFile>(juce::File(), o);
+    return SettingsFile::open(options(), setAside);
 }
 } // namespace morlane::StandaloneSettings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/settings_file.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -10,7 +12,8 @@ namespace morlane
 // "~/<maker>/<product>/Standalone.settings" beside the plug-in's preference
 // file (which every instance rewrites whole, so the two are kept apart). The
 // framework's XML properties layout; a file that exists but cannot be read is
-// left alone: the application starts from its defaults and saves nothing.
+// renamed aside ("Standalone.settings.damaged") and the application starts
+// from its defaults in a fresh file.
 namespace StandaloneSettings
 {
 // The audio device, as the framework's device manager describes it.
@@ -28,7 +31,7 @@ inline const juce::String windowXKey{"windowX"};
 inline const juce::String windowYKey{"windowY"};
 
 juce::PropertiesFile::Options options();
-// The file for this user, opened (and read) now.
-std::unique_ptr<juce::PropertiesFile> open();
+// The file for this user, opened (and read) now; a damaged file set aside is told to *setAside.
+std::unique_ptr<juce::PropertiesFile> open(std::optional<SettingsFile::SetAside>* setAside = nullptr);
 } // namespace StandaloneSettings
 } // namespace morlane

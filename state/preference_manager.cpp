@@ -1,9 +1,9 @@
 #include "state/preference_manager.h"
 
 #include "engine/number_text.h"
-#include "engine/state_document.h"
 
 #include <cmath>
+#include <utility>
 
 namespace morlane
 {
@@ -52,26 +52,30 @@ namespace morlane
 {
 juce::PropertiesFile* PreferenceManager::userSettings()
 {
-    // Before the framework reads a text settings file it is checked: the
-    // framework's XML reading cannot be trusted with every file (invalid UTF-8
-    // overruns its buffers, a stray processing instruction hangs its parser).
-    // Such a file counts as unreadable, like one that does not parse, and so
-    // does one in the framework's binary settings format, which this store
-    // never writes (its strings reach the same XML reading when saved).
+    // Before the framework reads the file it is checked (SettingsFile), and a
+    // file that fails the check, or that the framework then cannot read, is
+    // renamed aside so that the store starts afresh.
     if (!fileChecked)
     {
         fileChecked = true;
         const auto file = properties.getStorageParameters().getDefaultFile();
-        if (file.existsAsFile())
+        const auto setAside = [&]
         {
-            juce::MemoryBlock bytes;
-            const bool read = file.loadFileAsData(bytes);
-            const auto magic = bytes.getSize() >= 4 ? juce::ByteOrder::littleEndianInt(bytes.getData()) : 0u;
-            const bool binary = magic == juce::ByteOrder::makeInt('P', 'R', 'O', 'P') ||
-                                magic == juce::ByteOrder::makeInt('C', 'P', 'R', 'P');
-            fileUnreadable = !read || binary || !StateDocument::isSafeToParse(bytes.getData(), bytes.getSize());
-        }
+            properties.closeFiles();
+            damagedFile = SettingsFile::SetAside{file, SettingsFile::setAside(file)};
+            fileUnreadable = damagedFile->keptAs == juce::File();
+        };
+        if (!SettingsFile::isSafeToRead(file))
+            setAside();
+        else if (auto* settings = properties.getUserSettings(); settings != nullptr && !settings->isValidFile())
+            setAside();
     }
     return fileUnreadable ? nullptr : properties.getUserSettings();
+}
+
+std::optional<SettingsFile::SetAside> PreferenceManager::takeDamagedFileNotice()
+{
+    userSettings();
+    return std::exchange(damagedFile, std::nullopt);
 }
 } // namespace morlane

@@ -1,5 +1,6 @@
 #include "engine/identity.h"
 #include "state/preference_manager.h"
+#include "state/settings_file.h"
 #include "support/state/bare_instance.h"
 
 #include "support/engine/temporary_home.h"
@@ -95,8 +96,12 @@ TEST_F(PreferenceFixture, StoredTextThatIsNotAFiniteNumberReadsAsZero)
     EXPECT_EQ(later.preferenceManager.getPreference("EditorScale", 1.0), 1.5);
 }
 
-TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
+// A damaged file is kept beside the new one under another name, the store
+// starts from the defaults and saves the next change, and the window is told
+// once. A second damaged file does not replace the first one kept.
+TEST_F(PreferenceFixture, ACorruptedFileIsKeptAsideAndTheNextChangeIsSaved)
 {
+    const auto kept = settingsFile().getSiblingFile("Pulsane v3.settings.damaged");
     for (const char* text : {"<PROPERTIES><VALUE name=\"EditorScale\" val=\"2\"", "not xml at all", "<OTHER/>",
                              // found by fuzzing: these hang or overrun the framework's reader
                              "<PROPERTIES><?x?>text<VALUE name=\"EditorScale\" val=\"2\"/></PROPERTIES>",
@@ -105,18 +110,65 @@ TEST_F(PreferenceFixture, ACorruptedFileReadsDefaultsAndIsNotOverwritten)
                              "PROP\x01"})
     {
         SCOPED_TRACE(text);
+        kept.deleteFile();
         settingsFile().getParentDirectory().createDirectory();
         settingsFile().replaceWithData(text, std::strlen(text));
         {
             Instance processor;
             EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
             processor.preferenceManager.setPreference("EditorScale", 1.75);
-            EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.0);
+            EXPECT_EQ(processor.preferenceManager.getPreference("EditorScale", 1.0), 1.75);
+            const auto notice = processor.preferenceManager.takeDamagedFileNotice();
+            ASSERT_TRUE(notice.has_value());
+            EXPECT_EQ(notice->damaged, settingsFile());
+            EXPECT_EQ(notice->keptAs, kept);
+            EXPECT_FALSE(processor.preferenceManager.takeDamagedFileNotice().has_value()) << "told once";
         }
-        juce::MemoryBlock after;
-        settingsFile().loadFileAsData(after);
+        juce::MemoryBlock aside;
+        kept.loadFileAsData(aside);
         // Compared as bytes: some of these texts are not valid UTF-8 on purpose.
-        EXPECT_EQ(after, juce::MemoryBlock(text, std::strlen(text)));
+        EXPECT_EQ(aside, juce::MemoryBlock(text, std::strlen(text)));
+        Instance later;
+        EXPECT_EQ(later.preferenceManager.getPreference("EditorScale", 1.0), 1.75) << "written afresh";
+        EXPECT_FALSE(later.preferenceManager.takeDamagedFileNotice().has_value());
     }
+
+    settingsFile().replaceWithText("garbage again");
+    Instance processor;
+    const auto notice = processor.preferenceManager.takeDamagedFileNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->keptAs.getFileName(), "Pulsane v3.settings.damaged-2");
+    EXPECT_EQ(notice->keptAs.loadFileAsString(), "garbage again");
+    EXPECT_TRUE(kept.existsAsFile());
+}
+
+// The Standalone's settings are opened the same way, through the file's own options.
+TEST_F(PreferenceFixture, SettingsFilesOpenAfreshAfterSettingAsideADamagedOne)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Other";
+    options.filenameSuffix = ".settings";
+    options.folderName = "Morlane/Pulsane v3/";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto file = options.getDefaultFile();
+
+    std::optional<morlane::SettingsFile::SetAside> setAside;
+    auto settings = morlane::SettingsFile::open(options, &setAside);
+    EXPECT_FALSE(setAside.has_value()) << "no file is no damage";
+    settings->setValue("tempo", 97.0);
+    settings.reset();
+    settings = morlane::SettingsFile::open(options, &setAside);
+    EXPECT_FALSE(setAside.has_value());
+    EXPECT_EQ(settings->getDoubleValue("tempo"), 97.0);
+    settings.reset();
+
+    file.replaceWithText("<PROPERTIES><VALUE name=\"tempo\"");
+    settings = morlane::SettingsFile::open(options, &setAside);
+    ASSERT_TRUE(setAside.has_value());
+    EXPECT_EQ(setAside->keptAs.loadFileAsString(), "<PROPERTIES><VALUE name=\"tempo\"");
+    EXPECT_FALSE(settings->containsKey("tempo"));
+    settings->setValue("tempo", 88.0);
+    settings.reset();
+    EXPECT_TRUE(file.loadFileAsString().contains("88"));
 }
 } // namespace
