@@ -10,31 +10,19 @@ namespace
 const juce::Identifier kProductAttribute{"product"};
 const juce::Identifier kVersionAttribute{"version"};
 
-// The document in a preset file, or nothing when the file cannot be read, is
-// too large to be a preset, or is not well-formed XML. The text is parsed on
-// its own, so a document cannot make the parser open other files.
-std::unique_ptr<juce::XmlElement> readPresetDocument(const juce::File& file)
+// The current preset of a fresh instance. The per-user default keeps the path
+// every release wrote into fresh states; the module's own is named in full.
+juce::String initialPresetPath(const PresetFolders& folders)
 {
-    if (!file.existsAsFile())
-        return {};
-
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return {};
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, PresetManager::kMaxPresetFileSize + 1);
-    if (static_cast<juce::int64>(bytes.getSize()) > PresetManager::kMaxPresetFileSize)
-        return {};
-
-    return StateDocument::parseDocumentText(bytes.getData(), static_cast<int>(bytes.getSize()));
+    return folders.factoryIsBundled() ? folders.defaultPreset().getFullPathName() : kDefaultPresetPath;
 }
 } // namespace
 
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& parameterTree, SequencerData* sequencer, int lanes,
-                             const LaneNames& names)
-    : parameters(parameterTree), presetPath(kDefaultPresetPath), sequencerData(sequencer),
-      laneCount(juce::jlimit(0, kNumLanes, lanes)), laneNames(names), edits(parameterTree, sequencer)
+                             const LaneNames& names, const PresetFolders& presetFolders)
+    : parameters(parameterTree), presetPath(initialPresetPath(presetFolders)), sequencerData(sequencer),
+      laneCount(juce::jlimit(0, kNumLanes, lanes)), laneNames(names), edits(parameterTree, sequencer),
+      folders(presetFolders)
 {
 }
 
@@ -50,18 +38,27 @@ juce::Array<juce::File> PresetManager::getPresetList() const
     return files;
 }
 
-void PresetManager::loadPreset(juce::File file)
+PresetProblem PresetManager::loadPreset(juce::File file)
 {
-    const auto document = readPresetDocument(file);
-    if (document == nullptr)
-        return;
-
-    if (document->getTagName() != kManufacturer || document->getStringAttribute(kProductAttribute) != kProductName)
+    const auto problem = applyPreset(file);
+    if (problem == PresetProblem::foreign)
     {
         if (onIncompatiblePreset)
             onIncompatiblePreset(file.getFileNameWithoutExtension());
-        return;
     }
+    else if (problem != PresetProblem::none && onUnreadablePreset)
+    {
+        onUnreadablePreset(file, problem);
+    }
+    return problem;
+}
+
+PresetProblem PresetManager::applyPreset(const juce::File& file)
+{
+    const auto reading = PresetReading::read(file);
+    if (reading.problem != PresetProblem::none)
+        return reading.problem;
+    const auto& document = reading.document;
 
     // Everything is read before anything is stored.
     const auto contents = PluginState::readDocument(*document, parameters, laneCount);
@@ -85,6 +82,7 @@ void PresetManager::loadPreset(juce::File file)
     }
     if ((becomesCurrent || contents.sequencer.has_value()) && onStateChanged)
         onStateChanged();
+    return PresetProblem::none;
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetDocument() const

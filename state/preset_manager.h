@@ -2,6 +2,8 @@
 
 #include "state/plugin_state.h"
 #include "state/preset_edits.h"
+#include "state/preset_folders.h"
+#include "state/preset_reading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,21 +22,26 @@ class EditHistory;
 class PresetManager : public juce::ChangeBroadcaster
 {
 public:
-    // Preset files larger than this are not presets; they are ignored unread.
-    static constexpr juce::int64 kMaxPresetFileSize = 32 * 1024 * 1024;
+    // Preset files larger than this are not presets; they are refused unread.
+    static constexpr juce::int64 kMaxPresetFileSize = PresetReading::kMaxFileSize;
 
+    // The current preset starts as the default preset of the factory folder in use.
     PresetManager(juce::AudioProcessorValueTreeState& parameterTree, SequencerData* sequencer, int lanes,
-                  const LaneNames& names);
+                  const LaneNames& names, const PresetFolders& presetFolders = PresetFolders::forThisModule());
 
     // The preset files (".ml", matched case-sensitively) in the folder of the
     // current preset: files only, no sub-folders, in directory order.
     juce::Array<juce::File> getPresetList() const;
 
-    // Reads a preset file into the parameters and patterns. An unreadable or
-    // malformed file changes nothing; one of another maker or product is
-    // reported through onIncompatiblePreset and changes nothing. A load that
-    // changes anything is one step of the edit history, when there is one.
-    void loadPreset(juce::File file);
+    // Reads a preset file into the parameters and patterns. A file that cannot
+    // be used changes nothing and is reported: one of another maker or product
+    // through onIncompatiblePreset, any other problem through
+    // onUnreadablePreset. A load that changes anything is one step of the edit
+    // history, when there is one. Returns what was wrong (none when loaded).
+    PresetProblem loadPreset(juce::File file);
+
+    // The same load, reporting nothing: the caller tells the user.
+    PresetProblem applyPreset(const juce::File& file);
 
     // Writes the current state as a preset file (through a temporary file that
     // replaces the target only once complete). On success the file becomes the
@@ -63,6 +70,9 @@ public:
     // so that the user can be shown why nothing changed. The window sets it
     // (the incompatible-preset alert); unset, nothing is shown.
     std::function<void(const juce::String& presetName)> onIncompatiblePreset;
+    // Told of a preset file that could not be used for any other reason (damaged,
+    // unreadable, missing, a folder), with what was wrong. Unset, nothing is shown.
+    std::function<void(const juce::File& file, PresetProblem problem)> onUnreadablePreset;
 
     // Told after a load or a save changed the plug-in's state (patterns, the
     // current preset, the edited mark), so that the host can be told its
@@ -71,6 +81,9 @@ public:
 
     // Where preset loads are recorded so that they can be undone; none when null.
     EditHistory* editHistory = nullptr;
+
+    // Where the user's and the factory presets are.
+    PresetFolders folders;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
