@@ -187,6 +187,9 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
     }
 
     hostTempo.store(static_cast<float>(host.bpm));
+    if (transportOut != nullptr)
+        transportOut->store(static_cast<int>(host.playing ? HostTransport::playing : HostTransport::stopped),
+                            std::memory_order_relaxed);
     const EngineSettings settings = convertParameters(values);
     const int length = patternStepCount(sequencerData.patternLength[settings.patternIndex].load());
 

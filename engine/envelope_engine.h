@@ -64,6 +64,8 @@ public:
 
     // Where the audio's peaks at each position of the cycle go while the host plays (none when null).
     void setPeaks(AudioPeaks* audioPeaks) noexcept { peaks = audioPeaks; }
+    // Where each block tells whether the host's transport plays (a HostTransport; none when null).
+    void setTransportOut(std::atomic<int>* transport) noexcept { transportOut = transport; }
 
 private:
     void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
@@ -92,5 +94,6 @@ private:
     StepClock clock;
     LagFilter lagFilter;
     AudioPeaks* peaks = nullptr;
+    std::atomic<int>* transportOut = nullptr;
 };
 } // namespace morlane

@@ -15,6 +15,14 @@ struct HostPosition
     double timeInSamples = 0.0; // position in samples
 };
 
+// Whether the host's transport plays, as the engine tells it once per block (an int in an atomic).
+enum class HostTransport : int
+{
+    unknown = 0, // no block processed yet
+    stopped = 1,
+    playing = 2
+};
+
 inline constexpr double kDefaultTempo = 120.0;
 // Finite tempos are kept inside a range that keeps every clock length finite and non-zero.
 inline constexpr double kMinTempo = 1.0;

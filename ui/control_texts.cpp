@@ -103,6 +103,18 @@ juce::String lengthReadout(int length)
     return "Length " + juce::String(length) + (length == 1 ? " step" : " steps");
 }
 
+juce::String ratioReadout(int numerator, int denominator)
+{
+    const auto name = noteValueName(numerator, denominator);
+    return "Step length " + juce::String(numerator) + " : " + juce::String(denominator) +
+           (name.isNotEmpty() ? dot + name : juce::String());
+}
+
+juce::String transportReadout(float bpm, bool playing)
+{
+    return playing ? juce::String(bpm, 1) + " BPM" + dot + "playing" : "stopped" + dot + "free-running";
+}
+
 juce::String canvasTooltip(int lane, int step, float value)
 {
     const juce::String of = " of step " + juce::String(step + 1) + ": ";

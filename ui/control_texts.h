@@ -19,6 +19,12 @@ juce::String noteValueName(int numerator, int denominator);
 juce::String stepReadout(int step, float level, float polarity, float divisions, float type);
 // The pattern's length while it is being dragged: "Length 12 steps".
 juce::String lengthReadout(int length);
+// The step length while the ratio box is hovered or dragged: "Step length 3 : 16 · dotted eighth".
+juce::String ratioReadout(int numerator, int denominator);
+// The host's transport, while nothing is hovered: "120.0 BPM · playing" while
+// it plays, "stopped · free-running" while it stands (the steps then run on
+// by themselves).
+juce::String transportReadout(float bpm, bool playing);
 
 // The canvas, over a lane (kLaneLevel..kLaneType) or the step-number row (-1)
 // at a step (0 based), with the value that lane holds there (the row: the

@@ -1,12 +1,13 @@
 #include "ui/editor.h"
 
+#include "engine/host_position.h"
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
 #include "engine/sequencer_rules.h"
 #include "ui/control_texts.h"
 #include "ui/fonts.h"
-#include "ui/framework_look.h"
 #include "ui/palette.h"
+#include "ui/settings_alert.h"
 
 namespace morlane
 {
@@ -31,7 +32,7 @@ Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& i
       depth(owner.parameters, kParameter_EnvelopeDepth),
       productLine(juce::String("Pulsane ") + kProductVersion + " envelope sequencer")
 {
-    useWindowLook(windowLook);
+    windowLook.tooltipParent = this;
     setLookAndFeel(&windowLook);
     setWantsKeyboardFocus(true);
     layOut();
@@ -168,18 +169,65 @@ void Morlane_Editor::placeGroup(ParameterGroup& group, int x, int y, const juce:
 
 void Morlane_Editor::buttonClicked(juce::Button* button)
 {
-    if (button == &scaleDownButton)
-        editorInfo.scale =
-            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale - editorInfo.scaleStep);
-    else if (button == &scaleUpButton)
-        editorInfo.scale =
-            juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale, editorInfo.scale + editorInfo.scaleStep);
-    else
+    const bool growing = button == &scaleUpButton;
+    if (!growing && button != &scaleDownButton)
         return;
+    const float asked = juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale,
+                                     editorInfo.scale + (growing ? editorInfo.scaleStep : -editorInfo.scaleStep));
+    // Enlarging stops where the window would run off the screen.
+    editorInfo.scale = growing ? std::min(asked, fittedScale(asked)) : asked;
 
     applyScale();
     describeScaleButtons();
-    preferenceManager.setPreference(kEditorScaleKey, static_cast<double>(editorInfo.scale));
+    // A scale the screen cut short is not stored: the one stored stays for a larger screen.
+    if (editorInfo.scale == asked)
+        preferenceManager.setPreference(kEditorScaleKey, static_cast<double>(editorInfo.scale));
+}
+
+void Morlane_Editor::restoreScale(float storedScale)
+{
+    editorInfo.scale = fittedScale(storedScale);
+    describeScaleButtons();
+}
+
+float Morlane_Editor::fittedScale(float wanted) const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* window = editorInfo.editor;
+    if (window != nullptr && window->isShowing())
+    {
+        const auto bounds = window->getScreenBounds();
+        if (const auto* display = displays.getDisplayForRect(bounds))
+            return fitEditorScale(wanted, bounds.getTopLeft(), display->userArea, editorInfo);
+        return wanted;
+    }
+    if (const auto* display = displays.getPrimaryDisplay())
+        return fitEditorScale(wanted, display->userArea.getTopLeft(), display->userArea, editorInfo);
+    return wanted;
+}
+
+void Morlane_Editor::firstShown()
+{
+    if (shownOnce || editorInfo.editor == nullptr || !editorInfo.editor->isShowing())
+        return;
+    shownOnce = true;
+    const float fitted = fittedScale(editorInfo.scale);
+    if (fitted < editorInfo.scale)
+    {
+        editorInfo.scale = fitted;
+        applyScale();
+        describeScaleButtons();
+    }
+    if (const auto damaged = preferenceManager.takeDamagedFileNotice())
+        settingsNotice.show(damagedSettingsAlertOptions(*damaged));
+}
+
+juce::String Morlane_Editor::idleTitle() const
+{
+    const auto transport = static_cast<HostTransport>(context.hostTransport.load(std::memory_order_relaxed));
+    if (transport == HostTransport::unknown)
+        return productLine;
+    return transportReadout(context.hostTempo.load(std::memory_order_relaxed), transport == HostTransport::playing);
 }
 
 void Morlane_Editor::describeScaleButtons()
@@ -223,16 +271,21 @@ void Morlane_Editor::timerCallback()
 {
     // The canvas repaints what the new play step and any edit changed.
     canvas.setPlayStep(context.currentStep.load(std::memory_order_relaxed));
-    // The title area reads out the step under the pointer (in white and in the smaller label font,
-    // so that the longest readout fits its width), and names the product otherwise.
-    const auto readout = canvas.getReadout();
+    firstShown();
+    // The title area reads out the step under the pointer, or the step length while the ratio box
+    // is hovered or dragged (in white and in the smaller label font, so that the longest readout
+    // fits its width), and tells the host's tempo and transport otherwise.
+    auto readout = canvas.getReadout();
+    if (readout.isEmpty() && ratioSelector.isMouseOverOrDragging(true))
+        readout = ratioReadout(juce::roundToInt(parameters.getRawParameterValue(kParameter_SequencerRateN)->load()),
+                               juce::roundToInt(parameters.getRawParameterValue(kParameter_SequencerRateD)->load()));
     const bool reading = readout.isNotEmpty();
     if (reading != (titleLabel.getFont() == Fonts::label()))
     {
         titleLabel.setFont(reading ? Fonts::label() : Fonts::title());
         titleLabel.setColour(juce::Label::textColourId, reading ? Colours::white : Colours::grey);
     }
-    titleLabel.setText(reading ? readout : productLine, juce::dontSendNotification);
+    titleLabel.setText(reading ? readout : idleTitle(), juce::dontSendNotification);
     // The selector's numbers mark the patterns with content, which the canvas,
     // the menu and preset loads change; it repaints when one of them changed.
     std::array<bool, kNumPatterns> content{};

@@ -4,6 +4,7 @@
 #include "ui/editor_info.h"
 #include "ui/label.h"
 #include "ui/menu_button.h"
+#include "ui/owned_alert.h"
 #include "ui/pattern_selector.h"
 #include "ui/preset_controller.h"
 #include "ui/ratio_selector.h"
@@ -11,6 +12,7 @@
 #include "ui/sequencer/menu.h"
 #include "ui/shape_button.h"
 #include "ui/slider.h"
+#include "ui/window_look.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +40,9 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     // The scale buttons' tooltips name the window's current scale; call after it changed.
     void describeScaleButtons();
+    // Takes the scale read from the preferences, as far as the window fits the
+    // user area of the display (the stored value stays for a larger screen).
+    void restoreScale(float storedScale);
 
     // One host parameter's group: its name, its slider and its value text.
     struct ParameterGroup
@@ -53,8 +58,8 @@ public:
     juce::AudioProcessorValueTreeState& parameters;
     PreferenceManager& preferenceManager;
     Morlane_EditorInfo& editorInfo;
-    // The framework's own drawing (tooltips, the canvas menu) in the window's palette and typeface.
-    juce::LookAndFeel_V4 windowLook;
+    // The framework's own drawing (tooltips, the canvas menu, alerts) in the window's palette and typeface.
+    Morlane_WindowLook windowLook;
 
     // In construction order, which is also the paint order of what they add.
     Morlane_ShapeButton scaleDownButton;
@@ -72,17 +77,29 @@ public:
     ParameterGroup depth;
     // Above everything, shown over the control under a resting pointer.
     juce::TooltipWindow tooltipWindow{nullptr, 700};
+    // Tells of a damaged settings file, once.
+    OwnedAlert settingsNotice{*this};
 
 private:
     void layOut();
     void placeGroup(ParameterGroup& group, int x, int y, const juce::String& name, juce::Colour colour,
                     juce::Colour trackColour, bool centreMark);
     void applyScale();
+    // The wanted scale as far as the window fits the user area of its display:
+    // where it lies once it is on the screen, else as a size on the main display.
+    float fittedScale(float wanted) const;
+    // The title area while nothing is hovered: the host's tempo and transport,
+    // or the product's name before any audio ran.
+    juce::String idleTitle() const;
+    // What the first timer ticks do once: fit a window the host placed so that
+    // it runs off the screen, and tell of a damaged settings file.
+    void firstShown();
     // Tells the audio thread whether this window shows the audio behind the steps.
     void watchAudio(bool watch);
 
     const juce::String productLine;
     bool watchingAudio = false;
+    bool shownOnce = false;
 
     // Which patterns the pattern selector last showed with content.
     std::array<bool, kNumPatterns> shownPatternContent{};

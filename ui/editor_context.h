@@ -28,5 +28,7 @@ struct EditorContext
     // along the cycle, both from the audio thread.
     const std::atomic<float>& hostTempo;
     AudioPeaks& audioPeaks;
+    // Whether the host's transport plays, as the audio thread last told (a HostTransport).
+    const std::atomic<int>& hostTransport;
 };
 } // namespace morlane

@@ -2,6 +2,7 @@
 
 #include "engine/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,22 @@ float sanitiseEditorScale(double storedScale, float minimumScale, float maximumS
     // Clamped as a double first: a huge finite value does not fit a float.
     return static_cast<float>(
         juce::jlimit(static_cast<double>(minimumScale), static_cast<double>(maximumScale), storedScale));
+}
+
+float fitEditorScale(float wanted, juce::Point<int> topLeft, juce::Rectangle<int> area, const Morlane_EditorInfo& info)
+{
+    const auto fits = [&](float scale)
+    {
+        Morlane_EditorInfo sized = info;
+        sized.scale = scale;
+        return topLeft.x + sized.scaledWidth() <= area.getRight() &&
+               topLeft.y + sized.scaledHeight() <= area.getBottom();
+    };
+    float scale = wanted;
+    while (scale > info.minimumScale && !fits(scale))
+        // Kept on the steps' grid, as the buttons step it.
+        scale = std::max(info.minimumScale, std::round((scale - info.scaleStep) / info.scaleStep) * info.scaleStep);
+    return scale;
 }
 
 float readEditorScale(PreferenceManager& preferences, const Morlane_EditorInfo& limits)

@@ -28,6 +28,11 @@ struct Morlane_EditorInfo
 // limits.
 float sanitiseEditorScale(double storedScale, float minimumScale = 0.8f, float maximumScale = 2.0f);
 
+// The largest scale, from the wanted one down in scale steps (never below the
+// minimum), at which a window of the design size whose top left corner lies
+// at topLeft fits in the area: its right and bottom edges inside.
+float fitEditorScale(float wanted, juce::Point<int> topLeft, juce::Rectangle<int> area, const Morlane_EditorInfo& info);
+
 // The preference that keeps the window scale for every instance.
 inline const juce::String kEditorScaleKey{"EditorScale"};
 // Whether the canvas shows the envelope heard and the audio behind the steps (1 or 0; shown when absent).

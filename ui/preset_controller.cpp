@@ -4,6 +4,7 @@
 #include "ui/control_texts.h"
 #include "ui/incompatible_preset_alert.h"
 #include "ui/palette.h"
+#include "ui/preset_problem_alert.h"
 #include "ui/replace_preset_alert.h"
 
 namespace morlane
@@ -19,7 +20,7 @@ juce::File presetFile(const juce::String& path)
 } // namespace
 
 PresetController::PresetController(juce::Component& parent, PresetManager& manager, int width)
-    : parentComponent(parent), presetManager(manager)
+    : parentComponent(parent), presetManager(manager), replaceQuestion(parent), notice(parent)
 {
     presetNameButton.setColour(Morlane_TextButton::foregroundColourId, Colours::white);
     presetNameButton.setColour(Morlane_TextButton::pressedColourId, Colours::grey);
@@ -53,25 +54,30 @@ PresetController::PresetController(juce::Component& parent, PresetManager& manag
     saveButton.setTooltip(presetButtonTooltip(PresetButton::save));
 
     presetManager.addChangeListener(this);
-    presetManager.onIncompatiblePreset = showIncompatiblePresetAlert;
+    presetManager.onIncompatiblePreset = [this](const juce::String& name)
+    { tellUser(incompatiblePresetAlertOptions(name)); };
+    presetManager.onUnreadablePreset = [this](const juce::File& file, PresetProblem problem)
+    { tellUser(presetProblemAlertOptions(file, problem)); };
     presetNameButton.addMouseListener(this, false);
 
     loadCallback = [this](const juce::FileChooser& chooser) { loadChosenFile(chooser.getResult()); };
     saveCallback = [this](const juce::FileChooser& chooser) { saveChosenFile(chooser.getResult()); };
     askToReplace = [this](const juce::File& preset, std::function<void(bool)> answer)
-    { showReplaceAlert(preset, std::move(answer)); };
+    { replaceQuestion.show(replacePresetAlertOptions(preset), [answer](int result) { answer(result == 1); }); };
+    tellUser = [this](const juce::MessageBoxOptions& alert) { notice.show(alert); };
 }
 
 PresetController::~PresetController()
 {
     presetManager.onIncompatiblePreset = nullptr;
+    presetManager.onUnreadablePreset = nullptr;
     presetManager.removeChangeListener(this);
     presetNameButton.removeMouseListener(this);
     for (auto* button : {&previousButton, &nextButton, &browseButton, &saveButton})
         button->removeListener(this);
-    // Closes a dialog or question that is still open; its callback then does nothing.
+    // Closes a dialog that is still open; its callback then does nothing (the
+    // alerts close with their owners).
     fileChooser.reset();
-    replaceAlert.reset();
     loadCallback = nullptr;
     saveCallback = nullptr;
 }
@@ -80,6 +86,9 @@ void PresetController::buttonClicked(juce::Button* button)
 {
     if (button == &saveButton)
     {
+        // The user's own folder, which the dialog proposes, is made when it is missing
+        // (as after installing only the bundles).
+        presetManager.folders.userFolder().createDirectory();
         fileChooser = std::make_unique<juce::FileChooser>("Save Preset", saveDialogStartFile(), kPresetExtension, true,
                                                           false, nullptr);
         fileChooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
@@ -101,7 +110,8 @@ void PresetController::buttonClicked(juce::Button* button)
 
 void PresetController::openLoadPresetDialog(bool startAtCurrentPreset)
 {
-    const juce::File start = presetFile(startAtCurrentPreset ? presetManager.presetPath : kProductPresetPath);
+    const juce::File start =
+        startAtCurrentPreset ? presetFile(presetManager.presetPath) : presetManager.folders.browseFolder();
     fileChooser = std::make_unique<juce::FileChooser>("Load Preset", start, kPresetExtension, true, false, nullptr);
     fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                              loadCallback);
@@ -120,11 +130,27 @@ void PresetController::stepPreset(int direction)
 
     if (index < 0 || current.isEmpty())
     {
-        presetManager.loadPreset(juce::File(kDefaultPresetPath));
+        presetManager.loadPreset(presetManager.folders.defaultPreset());
         return;
     }
+
+    // Once round the folder from the current preset (which comes last), past
+    // every file that cannot be loaded.
+    juce::Array<SkippedPreset> skipped;
     const int count = presets.size();
-    presetManager.loadPreset(presets[((index + direction) % count + count) % count]);
+    for (int offset = 1; offset <= count; ++offset)
+    {
+        const auto& file = presets.getReference(((index + direction * offset) % count + count) % count);
+        const auto problem = presetManager.applyPreset(file);
+        if (problem == PresetProblem::none)
+        {
+            if (!skipped.isEmpty())
+                tellUser(skippedPresetsAlertOptions(skipped, file));
+            return;
+        }
+        skipped.add({file, problem});
+    }
+    tellUser(skippedPresetsAlertOptions(skipped, {}));
 }
 
 void PresetController::mouseDown(const juce::MouseEvent& event)
@@ -163,31 +189,6 @@ void PresetController::saveChosenFile(const juce::File& chosen)
                  });
 }
 
-void PresetController::showReplaceAlert(const juce::File& preset, std::function<void(bool)> answer)
-{
-    // The question replaces one still open; the answer to that one then counts for nothing.
-    replaceAlert = createReplacePresetAlert(preset);
-    const auto* alert = replaceAlert.get();
-    replaceAlert->enterModalState(
-        true,
-        juce::ModalCallbackFunction::create(
-            [owner = juce::WeakReference<PresetController>(this), alert, answer = std::move(answer)](int result)
-            {
-                if (owner != nullptr)
-                    owner->replaceAnswered(alert, answer, result);
-            }),
-        false);
-}
-
-void PresetController::replaceAnswered(const juce::AlertWindow* alert, const std::function<void(bool)>& answer,
-                                       int result)
-{
-    if (alert != replaceAlert.get())
-        return;
-    replaceAlert.reset();
-    answer(result == 1);
-}
-
 juce::File PresetController::presetFileFor(const juce::File& chosen)
 {
     const juce::String extension = juce::String(kPresetExtension).fromFirstOccurrenceOf("*", false, false);
@@ -198,6 +199,12 @@ juce::File PresetController::presetFileFor(const juce::File& chosen)
 
 juce::File PresetController::saveDialogStartFile() const
 {
+    // The factory presets that came with the module are read only: a preset of theirs
+    // is saved under its name in the user's own folder.
+    const auto& folders = presetManager.folders;
+    const auto current = presetFile(presetManager.presetPath);
+    if (folders.factoryIsBundled() && current.getParentDirectory() == folders.factoryFolder())
+        return folders.userFolder().getChildFile(current.getFileName());
     return presetFile(presetManager.presetPath.replace("/Factory/", "/User/", false));
 }
 

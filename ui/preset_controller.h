@@ -2,6 +2,7 @@
 
 #include "state/folder_opener.h"
 #include "state/preset_manager.h"
+#include "ui/owned_alert.h"
 #include "ui/shape_button.h"
 #include "ui/text_button.h"
 
@@ -18,7 +19,9 @@ namespace morlane
 // places its five buttons in the parent component, follows the preset
 // manager's change messages and opens the load and save dialogs (the desktop's
 // own dialog when there is one, else the framework's). Saving onto an existing
-// preset asks first. Message thread only.
+// preset asks first. A preset that cannot be loaded is named in an alert with
+// what is wrong with it; previous and next pass over such files to the next
+// one that loads, and say which they passed over. Message thread only.
 class PresetController : public juce::Button::Listener, public juce::ChangeListener, public juce::MouseListener
 {
 public:
@@ -51,7 +54,8 @@ public:
     // folder to the user folder.
     juce::File saveDialogStartFile() const;
 
-    // Steps through the presets of the current folder (-1 previous, +1 next).
+    // Steps through the presets of the current folder (-1 previous, +1 next),
+    // past files that cannot be loaded.
     void stepPreset(int direction);
 
     juce::Component& parentComponent;
@@ -71,13 +75,16 @@ public:
     // question in the framework's alert window, which closes with the window;
     // tests put their own in.
     std::function<void(const juce::File& preset, std::function<void(bool replace)> answer)> askToReplace;
-    // The replace question while it is open.
-    std::unique_ptr<juce::AlertWindow> replaceAlert;
+    // Tells the user something that went wrong (a preset that cannot be used).
+    // By default an alert in the framework's alert window, one at a time,
+    // closed with the controller; tests put their own in.
+    std::function<void(const juce::MessageBoxOptions& alert)> tellUser;
+    // The replace question and the last alert, while they are open.
+    OwnedAlert replaceQuestion;
+    OwnedAlert notice;
 
 private:
     void showPresetName();
-    void showReplaceAlert(const juce::File& preset, std::function<void(bool)> answer);
-    void replaceAnswered(const juce::AlertWindow* alert, const std::function<void(bool)>& answer, int result);
 
     bool shownEdited = false;
 

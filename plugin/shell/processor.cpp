@@ -14,6 +14,7 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
 {
     presetManager.editHistory = &editHistory;
     engine.setPeaks(&audioPeaks);
+    engine.setTransportOut(&hostTransport);
     morlane::addPluginParameters(parameters);
 
     for (size_t i = 0; i < parameterValues.size(); ++i)
@@ -111,7 +112,7 @@ juce::AudioProcessorEditor* MorlaneTemplateAudioProcessor::createEditor()
 morlane::EditorContext MorlaneTemplateAudioProcessor::editorContext()
 {
     return {parameters,           sequencerData, currentStep, presetManager, preferenceManager,
-            stateChangeAnnouncer, editHistory,   hostTempo,   audioPeaks};
+            stateChangeAnnouncer, editHistory,   hostTempo,   audioPeaks,    hostTransport};
 }
 
 int MorlaneTemplateAudioProcessor::getNumPrograms()

@@ -57,6 +57,7 @@ public:
     // Published for the editor and kept by the engine (declaration order is construction order).
     std::atomic<float> hostTempo{120.0f};
     std::atomic<int> currentStep{0};
+    std::atomic<int> hostTransport{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
     morlane::PresetManager presetManager;

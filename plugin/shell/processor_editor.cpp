@@ -10,8 +10,7 @@ MorlaneTemplateAudioProcessorEditor::MorlaneTemplateAudioProcessorEditor(Morlane
     content.setBounds(0, 0, editorInfo.width, editorInfo.height);
     addAndMakeVisible(content);
 
-    editorInfo.scale = morlane::readEditorScale(owner.preferenceManager, editorInfo);
-    content.describeScaleButtons();
+    content.restoreScale(morlane::readEditorScale(owner.preferenceManager, editorInfo));
 
     setVisible(false);
     setBounds(getX(), getY(), editorInfo.scaledWidth(), editorInfo.scaledHeight());

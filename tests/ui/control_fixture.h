@@ -56,7 +56,7 @@ struct OpenWindow
     static morlane::EditorContext contextOf(testing_support::BareInstance& i)
     {
         return {i.parameters,           i.sequencerData, i.currentStep, i.presetManager, i.preferenceManager,
-                i.stateChangeAnnouncer, i.editHistory,   i.hostTempo,   i.audioPeaks};
+                i.stateChangeAnnouncer, i.editHistory,   i.hostTempo,   i.audioPeaks,    i.hostTransport};
     }
 
     morlane::Morlane_EditorInfo info;

@@ -49,4 +49,32 @@ TEST(EditorScale, WindowSizeIsTheTruncatedProduct)
         EXPECT_EQ(info.scaledHeight(), c.height) << c.scale;
     }
 }
+// The window keeps to the user area it is on: the largest scale on the 0.1
+// grid from the one wanted down that keeps its right and bottom edges inside,
+// never below the minimum.
+TEST(EditorScale, FitsTheWindowIntoTheScreensUserArea)
+{
+    const morlane::Morlane_EditorInfo info;
+    const juce::Rectangle<int> wide{0, 0, 1920, 1080}, small{0, 0, 1600, 900}, right{1920, 0, 1600, 900};
+    struct Case
+    {
+        float wanted;
+        juce::Point<int> topLeft;
+        juce::Rectangle<int> area;
+        float expected;
+    };
+    const Case cases[] = {
+        {1.7f, {519, 40}, wide, 1.5f},           // 519 + 1496 runs past 1920; 1.6 gives 1927
+        {1.7f, {40, 40}, wide, 1.7f},            // fits as it is
+        {2.0f, {0, 0}, wide, 2.0f},              // 1760 by 772
+        {1.9f, {40, 60}, small, 1.7f},           // 1536 wide; 1.8 would need 1624
+        {2.0f, {0, 0}, {0, 0, 1600, 500}, 1.2f}, // the height decides: 463 of 500
+        {2.0f, {1960, 40}, right, 1.7f},         // a second screen: its own right edge counts
+        {1.2f, {1500, 40}, small, 0.8f},         // not even the minimum fits: the minimum
+        {1.0f, {-300, 0}, small, 1.0f},          // partly off the left edge: only right and bottom count
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(morlane::fitEditorScale(c.wanted, c.topLeft, c.area, info), c.expected)
+            << c.wanted << " at " << c.topLeft.toString() << " in " << c.area.toString();
+}
 } // namespace

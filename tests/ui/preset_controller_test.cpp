@@ -22,6 +22,7 @@ struct ControllerFixture : testing::Test
         processor = std::make_unique<testing_support::BareInstance>();
         parent.setSize(880, 386);
         controller = std::make_unique<PresetController>(parent, processor->presetManager, 880);
+        controller->tellUser = [this](const juce::MessageBoxOptions& alert) { told.add(alert.getMessage()); };
     }
     ~ControllerFixture() override
     {
@@ -52,6 +53,7 @@ struct ControllerFixture : testing::Test
     std::unique_ptr<testing_support::BareInstance> processor;
     juce::Component parent;
     std::unique_ptr<PresetController> controller;
+    juce::StringArray told; // the alerts' messages
 };
 
 TEST_F(ControllerFixture, PlacesItsFiveButtonsInTheParent)
@@ -124,13 +126,78 @@ TEST_F(ControllerFixture, StepsToTheDefaultPresetWhenTheCurrentOneIsNotListed)
     EXPECT_EQ(manager().presetPath, defaultPreset.getFullPathName());
     EXPECT_NEAR(swing(), 0.6f, 1.0e-4f);
 
-    // No default preset either: nothing changes.
+    // No default preset either: nothing changes, and the user is told why.
     defaultPreset.deleteFile();
     manager().setPresetPath(presets().getChildFile("Nowhere/Gone.ml").getFullPathName());
     setSwing(0.9f);
     controller->buttonClicked(&controller->nextButton);
     EXPECT_EQ(manager().presetPath, presets().getChildFile("Nowhere/Gone.ml").getFullPathName());
     EXPECT_NEAR(swing(), 0.9f, 1.0e-4f);
+    EXPECT_EQ(told.joinIntoString("|"), "Cannot read preset \"Default.ml\": no such file.");
+}
+
+// A preset that cannot be used is named with what is wrong; previous and next
+// pass over such files to the next one that loads, in either direction, and
+// name those they passed over; they never stick.
+TEST_F(ControllerFixture, StepsPastPresetsThatCannotBeLoadedAndSaysWhich)
+{
+    const auto a = writePreset("User/A.ml", 0.1f);
+    const auto broken = presets().getChildFile("User/Broken.ml");
+    broken.replaceWithText("\x01garbage\x02");
+    const auto truncated = presets().getChildFile("User/Truncated.ml");
+    truncated.replaceWithText(a.loadFileAsString().substring(0, 300));
+    const auto z = writePreset("User/Z.ml", 0.9f);
+    const auto foreign = presets().getChildFile("User/Y.ml");
+    foreign.replaceWithText("<Other product=\"x\"/>");
+
+    // The load dialog's choice: the alert names the file and what is wrong; nothing changes.
+    controller->loadChosenFile(a);
+    controller->loadChosenFile(broken);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], "Preset \"Broken.ml\" is damaged: not a well-formed XML document.");
+    EXPECT_EQ(manager().presetPath, a.getFullPathName());
+
+    struct Step
+    {
+        int direction;
+        juce::File expected;
+        juce::StringArray skipped; // in the order passed over
+    };
+    const Step steps[] = {
+        {+1, z, {"Broken.ml", "Truncated.ml", "Y.ml"}}, // an incompatible one is passed over too
+        {+1, a, {}},                                    // wraps to A
+        {-1, z, {}},                                    // wraps back
+        {-1, a, {"Y.ml", "Truncated.ml", "Broken.ml"}},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.expected.getFileName());
+        told.clear();
+        controller->buttonClicked(step.direction > 0 ? &controller->nextButton : &controller->previousButton);
+        EXPECT_EQ(manager().presetPath, step.expected.getFullPathName());
+        if (step.skipped.isEmpty())
+        {
+            EXPECT_TRUE(told.isEmpty()) << told.joinIntoString("|");
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        const auto lines = juce::StringArray::fromLines(told[0]);
+        ASSERT_EQ(lines.size(), step.skipped.size() + 1) << told[0];
+        for (int i = 0; i < step.skipped.size(); ++i)
+            EXPECT_TRUE(lines[i].contains("\"" + step.skipped[i] + "\"")) << lines[i];
+        EXPECT_EQ(lines[lines.size() - 1], (step.skipped.size() == 1 ? juce::String("It was") : "They were") +
+                                               " skipped, and \"" + step.expected.getFileNameWithoutExtension() +
+                                               "\" loaded instead.");
+    }
+
+    // Nothing in the folder loads but the current preset, damaged since: every file is named.
+    a.replaceWithText("<cut");
+    z.deleteFile();
+    told.clear();
+    controller->buttonClicked(&controller->nextButton);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(juce::StringArray::fromLines(told[0]).size(), 5) << told[0];
+    EXPECT_TRUE(told[0].endsWith("No preset of the folder \"User\" could be loaded.")) << told[0];
 }
 
 TEST_F(ControllerFixture, SaveDialogStartsInTheUserFolder)
@@ -275,5 +342,36 @@ TEST_F(ControllerFixture, ShowsTheIncompatiblePresetAlertWhileItExists)
     EXPECT_TRUE(static_cast<bool>(manager().onIncompatiblePreset));
     controller.reset();
     EXPECT_FALSE(static_cast<bool>(manager().onIncompatiblePreset));
+}
+} // namespace
+
+namespace
+{
+// With only a bundle installed, the strip reads the bundle's factory presets
+// and a preset of theirs is saved into the user's own folder.
+TEST(BundledFactoryPresets, AreSteppedThroughAndSavedIntoTheUsersFolder)
+{
+    testing_support::TemporaryHome home{"pulsane_bundled_home"};
+    const auto bundle = home.folder.getChildFile(".lv2/Pulsane v3.lv2");
+    const auto factory = bundle.getChildFile("Presets/Factory");
+    ASSERT_TRUE(factory.createDirectory());
+    testing_support::BareInstance instance;
+    const morlane::PresetFolders folders(juce::File(morlane::kProductPresetPath),
+                                         bundle.getChildFile("libPulsane v3.so"));
+    morlane::PresetManager manager(instance.parameters, &instance.sequencerData, morlane::kNumLanes,
+                                   morlane::kLaneNames, folders);
+    ASSERT_TRUE(manager.savePreset(factory.getChildFile("Default.ml")));
+    ASSERT_TRUE(manager.savePreset(factory.getChildFile("Gate.ml")));
+    manager.setPresetPath(folders.defaultPreset().getFullPathName());
+
+    juce::Component parent;
+    PresetController controller(parent, manager, 880);
+    controller.buttonClicked(&controller.nextButton);
+    EXPECT_EQ(manager.presetPath, factory.getChildFile("Gate.ml").getFullPathName());
+    EXPECT_EQ(controller.saveDialogStartFile(), folders.userFolder().getChildFile("Gate.ml"));
+    ASSERT_TRUE(folders.userFolder().createDirectory()); // as the save button does before its dialog
+    controller.saveChosenFile(controller.saveDialogStartFile());
+    EXPECT_TRUE(folders.userFolder().getChildFile("Gate.ml").existsAsFile()) << "nothing was written into the bundle";
+    EXPECT_EQ(factory.getNumberOfChildFiles(juce::File::findFiles), 2);
 }
 } // namespace

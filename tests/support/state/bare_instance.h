@@ -48,6 +48,7 @@ public:
     std::atomic<int> currentStep{0};
     std::atomic<float> hostTempo{120.0f};
     morlane::AudioPeaks audioPeaks;
+    std::atomic<int> hostTransport{0};
     morlane::SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
     morlane::PresetManager presetManager;
