@@ -70,14 +70,18 @@ set(PULSANE_STANDALONE_COMMAND pulsane-v3)
 
 if(PULSANE_BUILD_PLUGIN)
   # Hosts load the bundles' modules; nothing in them is run as a program.
+  # The factory presets the bundles carry are installed with the presets
+  # (cmake/install_presets.cmake), as the layout wants them.
   install(DIRECTORY "$<TARGET_FILE_DIR:PulsaneV3_VST3>/../../"
           DESTINATION "${PULSANE_VST3_INSTALL_DIR}/Pulsane v3.vst3"
           FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-          COMPONENT plugin)
+          COMPONENT plugin
+          PATTERN "Presets" EXCLUDE)
   install(DIRECTORY "$<TARGET_FILE_DIR:PulsaneV3_LV2>/"
           DESTINATION "${PULSANE_LV2_INSTALL_DIR}/Pulsane v3.lv2"
           FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-          COMPONENT plugin)
+          COMPONENT plugin
+          PATTERN "Presets" EXCLUDE)
   install(PROGRAMS "$<TARGET_FILE:PulsaneV3_Standalone>"
           DESTINATION "${PULSANE_BIN_INSTALL_DIR}"
           RENAME "${PULSANE_STANDALONE_COMMAND}"

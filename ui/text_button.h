@@ -5,7 +5,8 @@
 namespace morlane
 {
 // A button that draws one line of centred text and nothing else; it fires on
-// mouse-down. The owner writes `text` and repaints.
+// mouse-down, and only where its text is (the text's width and a few pixels
+// either side, over the button's height). The owner writes `text` and repaints.
 class Morlane_TextButton : public juce::TextButton
 {
 public:
@@ -20,6 +21,8 @@ public:
 
     // The line drawn, independent of the framework's button text.
     juce::String text;
+
+    bool hitTest(int x, int y) override;
 
 protected:
     void paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -68,3 +68,21 @@ cmp -s "$work/lv2-package.wav" "$work/lv2-built.wav" || fail "the packaged LV2 s
 "$runner" vst3 "$built_vst3" "$work/in.wav" "$work/vst3-built.wav" || fail "built VST3 does not run"
 cmp -s "$work/vst3-package.wav" "$work/vst3-built.wav" || fail "the packaged VST3 sounds unlike the built one"
 echo "the packaged VST3 passes the host tests; the packaged LV2 and VST3 render as the built ones; the programs run"
+
+# The packaged factory presets are found by both plug-ins, read where the
+# package put them (each bundle links to the one folder under /usr/share),
+# and nothing is copied into the home folder.
+shared="$root/usr/share/Morlane/Pulsane v3/Presets/Factory"
+count="$(find "$shared" -maxdepth 1 -name '*.ml' | wc -l)"
+[ "$count" -eq 15 ] || fail "the package holds $count factory presets, not 15"
+home="$work/home"
+mkdir -p "$home"
+for format in vst3 lv2; do
+  if [ "$format" = vst3 ]; then bundle=("$vst3"); else bundle=("$root/usr/lib/lv2" "$lv2_uri"); fi
+  HOME="$home" "$runner" "$format" "${bundle[@]}" "$work/in.wav" "$work/$format-presets.wav" \
+    --state-out "$work/$format.state" || fail "packaged $format with --state-out"
+  path="$(grep -a -o 'presetPath="[^"]*"' "$work/$format.state" | head -n1 | sed 's/^presetPath="//; s/"$//')"
+  [ "$path" = "$shared/Default.ml" ] || fail "the packaged $format starts at '$path', not at the packaged Default.ml"
+done
+[ -z "$(ls -A "$home")" ] || fail "the plug-ins wrote into the home folder: $(ls -A "$home")"
+echo "factory presets: both packaged plug-ins read the 15 in /usr/share/Morlane/Pulsane v3/Presets/Factory"

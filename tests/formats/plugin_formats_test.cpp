@@ -140,4 +140,59 @@ TEST_F(PluginFormatsTest, Lv2AndVst3OutputEqualsTheProcessorWithTheTransportStop
         EXPECT_EQ(formats::firstDifference(lv2Audio->buffer, vst3Audio->buffer), -1) << "LV2 differs from VST3";
     }
 }
+// The presetPath of a state chunk ("VC2!", a length, the document), empty when it has none.
+juce::String presetPathOf(const juce::File& chunkFile)
+{
+    juce::MemoryBlock chunk;
+    if (!chunkFile.loadFileAsData(chunk) || chunk.getSize() <= 8)
+        return {};
+    const auto length =
+        static_cast<size_t>(juce::ByteOrder::littleEndianInt(static_cast<const char*>(chunk.getData()) + 4));
+    const auto document = juce::parseXML(juce::String::fromUTF8(
+        static_cast<const char*>(chunk.getData()) + 8, static_cast<int>(std::min(length, chunk.getSize() - 8))));
+    return document != nullptr ? document->getStringAttribute("presetPath") : juce::String();
+}
+
+// How most Linux users install plug-ins: only the bundle, copied by hand into
+// ~/.vst3 or ~/.lv2, and no per-user preset folder. A fresh instance's preset
+// library then starts at the Default of the factory presets the bundle carries,
+// so that previous and next step through the 15 of them.
+TEST_F(PluginFormatsTest, ABundleCopiedIntoTheHomeFolderFindsItsFactoryPresets)
+{
+    const auto in = home.getChildFile("in.wav");
+    ASSERT_TRUE(formats::writeAudio(in, formats::makeSignal(2, 4800, 48000.0, 1), 48000.0));
+    struct Case
+    {
+        const char* format;
+        juce::File built;
+        const char* folder;
+        const char* presets;
+    };
+    const Case cases[] = {{"vst3", kVst3Bundle, ".vst3", "Contents/Resources/Presets/Factory"},
+                          {"lv2", kLv2Bundle, ".lv2", "Presets/Factory"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const auto bundle = home.getChildFile(c.folder).getChildFile(c.built.getFileName());
+        ASSERT_TRUE(bundle.createDirectory());
+        ASSERT_TRUE(c.built.copyDirectoryTo(bundle));
+        const auto state = home.getChildFile(juce::String(c.format) + ".state");
+        std::vector<std::string> run = {PULSANE_PLUGIN_RUNNER, c.format};
+        if (juce::String(c.format) == "vst3")
+            run.push_back(bundle.getFullPathName().toStdString());
+        else
+            run.insert(run.end(), {bundle.getParentDirectory().getFullPathName().toStdString(), kUri});
+        run.insert(run.end(),
+                   {in.getFullPathName().toStdString(), home.getChildFile("out.wav").getFullPathName().toStdString(),
+                    "--state-out", state.getFullPathName().toStdString()});
+        const auto result = runProcess(run, {{"HOME", home.getFullPathName().toStdString()},
+                                             {"LV2_PATH", home.getChildFile(".lv2").getFullPathName().toStdString()}});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+
+        const auto factory = bundle.getChildFile(c.presets);
+        EXPECT_EQ(presetPathOf(state), factory.getChildFile("Default.ml").getFullPathName());
+        EXPECT_EQ(factory.findChildFiles(juce::File::findFiles, false, "*.ml").size(), 15);
+        EXPECT_FALSE(home.getChildFile(".local/share/Morlane").exists()) << "nothing was copied into the home folder";
+    }
+}
 } // namespace

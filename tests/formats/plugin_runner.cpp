@@ -10,6 +10,8 @@
 //   --set NAME=VALUE  set the parameter named NAME to the normalised VALUE, as
 //                     the host's automation does
 //   --pause FILE      halfway through, create FILE and wait until it is removed
+//   --state-out FILE  after the run, write the plug-in's state chunk (taken from
+//                     the format's own state) to FILE
 //   --no-display      fail (exit 3) if the display library was loaded
 
 #include "support/host/bundle_under_test.h"
@@ -64,6 +66,23 @@ bool injectState(juce::AudioPluginInstance& instance, bool isVst3, const juce::M
     instance.setStateInformation(turtle.toRawUTF8(), static_cast<int>(turtle.getNumBytesAsUTF8()));
     return true;
 }
+// Takes the raw state chunk out of the host-side state document of the format.
+bool extractState(juce::AudioPluginInstance& instance, bool isVst3, juce::MemoryBlock& chunk)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    if (isVst3)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+        auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+        return component != nullptr && chunk.fromBase64Encoding(component->getAllSubText());
+    }
+    const juce::String turtle = hostState.toString();
+    const int key = turtle.indexOf("StateString>");
+    const int open = key < 0 ? -1 : turtle.indexOfChar(key, '"');
+    const int close = open < 0 ? -1 : turtle.indexOfChar(open + 1, '"');
+    return close >= 0 && chunk.fromBase64Encoding(turtle.substring(open + 1, close));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,7 +131,7 @@ int main(int argc, char** argv)
     // Parameters are set once the plug-in is prepared: the framework's LV2 hosting makes
     // a new instance in prepareToPlay, whose restored port values would replace earlier ones.
     std::vector<std::pair<juce::AudioProcessorParameter*, float>> sets;
-    juce::String pausePath;
+    juce::String pausePath, stateOutPath;
     bool checkNoDisplay = false;
     for (int i = first + 2; i < args.size(); ++i)
     {
@@ -137,6 +156,10 @@ int main(int argc, char** argv)
         else if (args[i] == "--pause" && i + 1 < args.size())
         {
             pausePath = args[++i];
+        }
+        else if (args[i] == "--state-out" && i + 1 < args.size())
+        {
+            stateOutPath = args[++i];
         }
         else if (args[i] == "--no-display")
         {
@@ -174,6 +197,13 @@ int main(int argc, char** argv)
     if (checkNoDisplay && dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr)
         return 3;
     instance->releaseResources();
+    if (stateOutPath.isNotEmpty())
+    {
+        juce::MemoryBlock chunk;
+        if (!extractState(*instance, isVst3, chunk) ||
+            !juce::File(stateOutPath).replaceWithData(chunk.getData(), chunk.getSize()))
+            return fail("cannot write the state to " + stateOutPath);
+    }
     instance.reset();
 
     outFile.deleteFile();

@@ -364,6 +364,40 @@ TEST_F(RenderToolTest, ProgressBarOnlyOnATerminal)
     EXPECT_GT(plot.getHeight(), 800);
 }
 
+// The plot of a pattern whose gain starts at 0 in every step ("Sidechain Pump"):
+// the bar numbers have a row of their own under the gain's panel area, which
+// neither the gain curve nor its fill reaches.
+TEST_F(RenderToolTest, TheGainNeverRunsThroughThePlotsBarNumbers)
+{
+    const auto preset = juce::File(PULSANE_FACTORY_PRESET_DIR).getChildFile("Sidechain Pump.ml");
+    const auto run = render({"--make-test-signal", "-o", path("signal.wav")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto plotRun = render({path("signal.wav"), "-o", path("out.wav"), "--preset",
+                                 preset.getFullPathName().toStdString(), "--plot", path("out.png"), "-q"});
+    ASSERT_EQ(plotRun.exitCode, 0) << plotRun.err;
+    const auto plot = juce::ImageFileFormat::loadFrom(file("out.png"));
+    ASSERT_TRUE(plot.isValid());
+
+    // The gain panel lies from y 364 to 614 and x 170 to 1550; its last 22 rows hold the bar numbers.
+    const juce::Colour orange{0xFFF4824B}, label{0xFFA4A4A4};
+    const auto count = [&](int top, int bottom, juce::Colour colour, int tolerance)
+    {
+        int found = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 172; x < 1548; ++x)
+            {
+                const auto c = plot.getPixelAt(x, y);
+                found += std::abs(c.getRed() - colour.getRed()) <= tolerance &&
+                         std::abs(c.getGreen() - colour.getGreen()) <= tolerance &&
+                         std::abs(c.getBlue() - colour.getBlue()) <= tolerance;
+            }
+        return found;
+    };
+    EXPECT_GT(count(560, 592, orange, 30), 100) << "the curve near 0, just above the row";
+    EXPECT_EQ(count(593, 614, orange, 60), 0) << "no gain in the bar numbers' row";
+    EXPECT_GT(count(593, 614, label, 40), 10) << "\"bar 1\" to \"bar 4\"";
+}
+
 // The temporary files of the tool in a folder: hidden, named for the file they become.
 juce::StringArray leftoversIn(const juce::File& folder)
 {

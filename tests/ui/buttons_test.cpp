@@ -137,6 +137,41 @@ TEST(TextButton, ShortensTextThatDoesNotFit)
     EXPECT_EQ(inkAboveLastDot, 0);
 }
 
+// Only the text takes presses: a press beside a short name in a wide button
+// falls through to what lies under it; a name too long for the button fills it.
+TEST(TextButton, TakesPressesOnlyWhereItsTextIs)
+{
+    Morlane_TextButton button;
+    button.setBounds(200, 15, 480, 20);
+    button.setVisible(true);
+    juce::Component parent;
+    parent.setBounds(0, 0, 880, 60);
+    parent.setVisible(true);
+    parent.addAndMakeVisible(button);
+    button.text = "Default";
+    const auto ink = inkBounds(testing_support::paintComponent(button), morlane::Colours::white);
+    ASSERT_FALSE(ink.isEmpty());
+    struct Case
+    {
+        int x; // in the parent
+        bool hits;
+    };
+    const Case cases[] = {
+        {250, false}, // where a click used to open the load dialog
+        {200 + ink.getX() - 10, false},
+        {200 + ink.getX() + 1, true},
+        {200 + ink.getCentreX(), true},
+        {200 + ink.getRight() - 1, true},
+        {200 + ink.getRight() + 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parent.getComponentAt(c.x, 25) == &button, c.hits) << c.x;
+
+    button.text = "A preset name so long that it fills the whole width of the button, and far more than that";
+    EXPECT_EQ(parent.getComponentAt(201, 25), &button);
+    EXPECT_EQ(parent.getComponentAt(678, 25), &button);
+}
+
 TEST(MenuButton, EveryPressTogglesBetweenDotsAndCross)
 {
     Morlane_MenuButton button;

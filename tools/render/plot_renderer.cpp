@@ -260,8 +260,10 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
     const float shortestStepPixels = stepPixels * 2.0f * static_cast<float>(std::min(info.swing, 1.0 - info.swing));
     const bool denseSteps = shortestStepPixels < kMinimumGridSpacing;
 
-    // The step grid: every step shaded in turn, beats and bars drawn over it.
-    const juce::Rectangle<float> gainArea = gain.area.reduced(0.0f, 22.0f).withTrimmedBottom(-18.0f);
+    // The step grid: every step shaded in turn, beats and bars drawn over it. The
+    // step numbers have a row above the gain's area and the bar numbers one
+    // below it, so that no gain (0 at the area's bottom) runs through either.
+    const juce::Rectangle<float> gainArea = gain.area.reduced(0.0f, 22.0f);
     {
         juce::Graphics::ScopedSaveState clip(g);
         g.reduceClipRegion(gain.area.toNearestInt());
@@ -309,13 +311,14 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
             {
                 const float x = xOfPpq(ppq);
                 g.setColour(every == 4.0 ? Colours::white.withAlpha(0.45f) : Colours::white.withAlpha(0.16f));
-                g.drawVerticalLine(static_cast<int>(x), gainArea.getY(), gainArea.getBottom());
+                g.drawVerticalLine(static_cast<int>(x), gainArea.getY(),
+                                   every == 4.0 ? gain.area.getBottom() : gainArea.getBottom());
                 if (every == 4.0 && static_cast<float>(every) * pixelsPerQuarter >= 60.0f)
                 {
                     g.setColour(Colours::white.withAlpha(0.6f));
                     g.setFont(bold(13.0f));
                     g.drawText("bar " + juce::String(static_cast<int>(std::floor(ppq / 4.0)) + 1),
-                               juce::Rectangle<float>(x + 4.0f, gain.area.getBottom() - 18.0f, 60.0f, 16.0f),
+                               juce::Rectangle<float>(x + 4.0f, gainArea.getBottom() + 3.0f, 60.0f, 16.0f),
                                juce::Justification::centredLeft);
                 }
             }
