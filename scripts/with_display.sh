@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command with a private X server (Xvfb) as its display, and stops the
 # server afterwards. Tests that open windows need one; CI has no desktop.
+# PULSANE_SCREEN sets the screen's size and depth (default 1920x1080x24).
 set -euo pipefail
 
 tmp="$(mktemp -d)"
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 4 -screen 0 "${PULSANE_SCREEN:-1920x1080x24}" -nolisten tcp 4>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true; wait $xvfb_pid 2>/dev/null || true; rm -rf "$tmp"' EXIT
 

@@ -33,6 +33,7 @@ Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& i
       productLine(juce::String("Pulsane ") + kProductVersion + " envelope sequencer")
 {
     windowLook.tooltipParent = this;
+    windowLook.screenCorrection = [this] { return placement.getCorrection(); };
     setLookAndFeel(&windowLook);
     setWantsKeyboardFocus(true);
     layOut();
@@ -172,6 +173,7 @@ void Morlane_Editor::buttonClicked(juce::Button* button)
     const bool growing = button == &scaleUpButton;
     if (!growing && button != &scaleDownButton)
         return;
+    placement.takeFromPressedPointer();
     const float asked = juce::jlimit(editorInfo.minimumScale, editorInfo.maximumScale,
                                      editorInfo.scale + (growing ? editorInfo.scaleStep : -editorInfo.scaleStep));
     // Enlarging stops where the window would run off the screen.
@@ -196,7 +198,7 @@ float Morlane_Editor::fittedScale(float wanted) const
     const auto* window = editorInfo.editor;
     if (window != nullptr && window->isShowing())
     {
-        const auto bounds = window->getScreenBounds();
+        const auto bounds = placement.screenBounds();
         if (const auto* display = displays.getDisplayForRect(bounds))
             return fitEditorScale(wanted, bounds.getTopLeft(), display->userArea, editorInfo);
         return wanted;
@@ -211,6 +213,15 @@ void Morlane_Editor::firstShown()
     if (shownOnce || editorInfo.editor == nullptr || !editorInfo.editor->isShowing())
         return;
     shownOnce = true;
+    shrinkToScreen();
+    // Once the pointer tells where an embedded window really lies, it is fitted again.
+    placement.onFirstPlaced = [this] { shrinkToScreen(); };
+    if (const auto damaged = preferenceManager.takeDamagedFileNotice())
+        settingsNotice.show(damagedSettingsAlertOptions(*damaged));
+}
+
+void Morlane_Editor::shrinkToScreen()
+{
     const float fitted = fittedScale(editorInfo.scale);
     if (fitted < editorInfo.scale)
     {
@@ -218,8 +229,6 @@ void Morlane_Editor::firstShown()
         applyScale();
         describeScaleButtons();
     }
-    if (const auto damaged = preferenceManager.takeDamagedFileNotice())
-        settingsNotice.show(damagedSettingsAlertOptions(*damaged));
 }
 
 juce::String Morlane_Editor::idleTitle() const

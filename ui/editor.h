@@ -8,6 +8,7 @@
 #include "ui/pattern_selector.h"
 #include "ui/preset_controller.h"
 #include "ui/ratio_selector.h"
+#include "ui/screen_placement.h"
 #include "ui/sequencer/canvas.h"
 #include "ui/sequencer/menu.h"
 #include "ui/shape_button.h"
@@ -79,6 +80,8 @@ public:
     juce::TooltipWindow tooltipWindow{nullptr, 700};
     // Tells of a damaged settings file, once.
     OwnedAlert settingsNotice{*this};
+    // Where the window lies on the screen, as the pointer tells it.
+    ScreenPlacement placement{*this, editorInfo.editor};
 
 private:
     void layOut();
@@ -94,6 +97,8 @@ private:
     // What the first timer ticks do once: fit a window the host placed so that
     // it runs off the screen, and tell of a damaged settings file.
     void firstShown();
+    // Makes the window smaller, never larger, where it runs off the screen.
+    void shrinkToScreen();
     // Tells the audio thread whether this window shows the audio behind the steps.
     void watchAudio(bool watch);
 

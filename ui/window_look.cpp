@@ -15,14 +15,16 @@ Morlane_WindowLook::Morlane_WindowLook()
     useWindowLook(*this);
 }
 
-juce::Rectangle<int> Morlane_WindowLook::onScreenPart(const juce::Component& component, juce::Rectangle<int> area)
+juce::Rectangle<int> Morlane_WindowLook::onScreenPart(const juce::Component& component, juce::Rectangle<int> area,
+                                                      juce::Point<int> correction)
 {
     if (!component.isShowing())
         return area;
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(component.getScreenBounds());
+    const auto* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(component.getScreenBounds() + correction);
     if (display == nullptr)
         return area;
-    const auto visible = area.getIntersection(component.getLocalArea(nullptr, display->userArea));
+    const auto visible = area.getIntersection(component.getLocalArea(nullptr, display->userArea - correction));
     return visible.isEmpty() ? area : visible;
 }
 
@@ -30,7 +32,8 @@ juce::Rectangle<int> Morlane_WindowLook::getTooltipBounds(const juce::String& ti
                                                           juce::Rectangle<int> parentArea)
 {
     if (tooltipParent != nullptr)
-        parentArea = onScreenPart(*tooltipParent, parentArea);
+        parentArea =
+            onScreenPart(*tooltipParent, parentArea, screenCorrection ? screenCorrection() : juce::Point<int>());
     return LookAndFeel_V4::getTooltipBounds(tipText, position, parentArea);
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace morlane
 {
 // The framework's own drawing in the window (tooltips, pop-up menus, alerts)
@@ -15,6 +17,9 @@ public:
     // The component whose tooltip window this look places; the tips stay in
     // the part of it that lies in the user area of its display.
     juce::Component* tooltipParent = nullptr;
+    // What to add to the framework's screen positions of that component to
+    // get the real ones (see ScreenPlacement); none when unset.
+    std::function<juce::Point<int>()> screenCorrection;
 
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> position,
                                           juce::Rectangle<int> parentArea) override;
@@ -24,6 +29,7 @@ public:
     // The part of an area of the component that lies in the user area of the
     // display it is on, in the component's coordinates (the whole area when
     // the component is not on the screen or lies wholly off it).
-    static juce::Rectangle<int> onScreenPart(const juce::Component& component, juce::Rectangle<int> area);
+    static juce::Rectangle<int> onScreenPart(const juce::Component& component, juce::Rectangle<int> area,
+                                             juce::Point<int> correction = {});
 };
 } // namespace morlane

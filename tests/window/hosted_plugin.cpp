@@ -40,14 +40,14 @@ HostedPlugin::~HostedPlugin()
         });
 }
 
-unsigned long HostedPlugin::openWindow()
+unsigned long HostedPlugin::openWindow(juce::Point<int> topLeft)
 {
     return onMessageThread(
-        [this]
+        [this, topLeft]
         {
             if (window == nullptr)
                 if (auto* editor = plugin->createEditorIfNeeded())
-                    window = std::make_unique<HostWindow>(editor);
+                    window = std::make_unique<HostWindow>(editor, topLeft);
             return window != nullptr ? window->windowId() : 0ul;
         });
 }

@@ -23,8 +23,9 @@ public:
     juce::AudioPluginInstance& instance() const { return *plugin; }
     AudioRunner& audio() { return *runner; }
 
-    // Opens the editor in a host window; returns the window's X id (0 on failure).
-    unsigned long openWindow();
+    // Opens the editor in a host window with its top left corner at the given
+    // place of the screen; returns the window's X id (0 on failure).
+    unsigned long openWindow(juce::Point<int> topLeft = {40, 40});
     void closeWindow();
     bool isWindowOpen() const;
     // The host window's size, which follows the editor's.

@@ -2,6 +2,7 @@
 
 #include "engine/identity.h"
 #include "plugin/shell/processor.h"
+#include "plugin/shell/processor_editor.h"
 #include "ui/preset_controller.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,100 @@ TEST(InProcessWindow, OpensAndClosesFiftyTimesWhileAudioRuns)
     audio.stop();
     onMessageThread([&] { processor.reset(); });
 }
+// A processor playing in this process with its window open at a place of the
+// screen, and the window's content for the checks.
+struct OpenWindow
+{
+    explicit OpenWindow(juce::Point<int> topLeft = {40, 40})
+    {
+        processor = onMessageThread([] { return std::make_unique<MorlaneTemplateAudioProcessor>(); });
+        audio = std::make_unique<AudioRunner>(*processor);
+        audio->start();
+        id = onMessageThread(
+            [&]
+            {
+                window = std::make_unique<HostWindow>(processor->createEditorIfNeeded(), topLeft);
+                return window->windowId();
+            });
+    }
+    ~OpenWindow()
+    {
+        onMessageThread([&] { window.reset(); });
+        audio->stop();
+        onMessageThread([&] { processor.reset(); });
+    }
+    morlane::Morlane_Editor& content() const
+    {
+        return dynamic_cast<MorlaneTemplateAudioProcessorEditor&>(window->editor()).content;
+    }
+    juce::String title() const
+    {
+        return onMessageThread([&] { return content().titleLabel.getText(); });
+    }
+
+    std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
+    std::unique_ptr<AudioRunner> audio;
+    std::unique_ptr<HostWindow> window;
+    unsigned long id = 0;
+};
+
+juce::String utf8(const char* text)
+{
+    return juce::String::fromUTF8(text);
+}
+
+// While nothing is hovered the title area tells the host's tempo and whether
+// its transport plays, following the audio thread; over the ratio box it names
+// the step length's note value, as the box's tooltip does.
+TEST(InProcessWindow, TheTitleAreaTellsTheTempoAndTheRatiosNoteValue)
+{
+    OpenWindow open;
+    ASSERT_NE(open.id, 0ul);
+    Pointer pointer(open.id);
+    pointer.moveTo(10, 330); // the window's background
+    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("120.0 BPM \xc2\xb7 playing"); })) << open.title();
+    open.audio->setTransportPlaying(false);
+    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("stopped \xc2\xb7 free-running"); })) << open.title();
+
+    pointer.moveTo(290, 344); // the ratio box
+    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("Step length 1 : 16 \xc2\xb7 sixteenth"); }))
+        << open.title();
+    onMessageThread([&] { open.processor->getParameters()[1]->setValueNotifyingHost(2.0f / 15.0f); });
+    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("Step length 3 : 16 \xc2\xb7 dotted eighth"); }))
+        << open.title();
+    pointer.moveTo(10, 330);
+    open.audio->setTransportPlaying(true);
+    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("120.0 BPM \xc2\xb7 playing"); })) << open.title();
+}
+
+// A window the host placed partly past the screen's right edge: the tooltip of
+// a control near the edge opens on the screen, not in the part of the window
+// beyond it.
+TEST(InProcessWindow, TooltipsStayOnTheScreen)
+{
+    const auto screen = screenArea();
+    OpenWindow open({screen.getRight() - 500, 40});
+    ASSERT_NE(open.id, 0ul);
+    Pointer pointer(open.id);
+    pointer.moveTo(10, 330);
+    juce::Thread::sleep(200);
+    pointer.moveTo(440, 150); // a step of the Level lane, 60 pixels from the screen's edge
+    juce::Rectangle<int> tip;
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            tip = onMessageThread(
+                [&]
+                {
+                    auto& t = open.content().tooltipWindow;
+                    return t.isVisible() ? t.getScreenBounds() : juce::Rectangle<int>();
+                });
+            return !tip.isEmpty();
+        }))
+        << "a tooltip opened";
+    EXPECT_TRUE(screen.contains(tip)) << tip.toString() << " on " << screen.toString();
+}
+
 // The framework's own file dialog, found among the desktop's windows by its
 // title: the browser inside it, or null when no such dialog is open.
 juce::FileBrowserComponent* openDialog(const juce::String& title)

@@ -204,6 +204,11 @@ bool answerWindow(const juce::String& title, const juce::String& keys)
     return waitUntil([&] { return findWindowsNamed(title).isEmpty(); });
 }
 
+juce::Rectangle<int> screenArea()
+{
+    return onMessageThread([] { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; });
+}
+
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs)
 {
     const juce::File file = keepAs != juce::File() ? keepAs : juce::File::createTempFile(".png");
@@ -353,14 +358,14 @@ void AudioRunner::run()
     }
 }
 
-HostWindow::HostWindow(juce::AudioProcessorEditor* editorToHost) : hostedEditor(editorToHost)
+HostWindow::HostWindow(juce::AudioProcessorEditor* editorToHost, juce::Point<int> topLeft) : hostedEditor(editorToHost)
 {
     setOpaque(true);
     addAndMakeVisible(*hostedEditor);
     hostedEditor->setTopLeftPosition(0, 0);
     setSize(hostedEditor->getWidth(), hostedEditor->getHeight());
     hostedEditor->addComponentListener(this);
-    setTopLeftPosition(40, 40);
+    setTopLeftPosition(topLeft);
     addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     setVisible(true);
     toFront(true);

@@ -106,6 +106,9 @@ bool useFileDialog(const juce::String& title, const juce::File& file);
 // and presses the keys there; true once it has closed.
 bool answerWindow(const juce::String& title, const juce::String& keys);
 
+// The user area of the main display, as the framework sees it.
+juce::Rectangle<int> screenArea();
+
 // The X window's current contents, as the X server shows them (ImageMagick import).
 juce::Image screenshot(unsigned long windowId, const juce::File& keepAs = {});
 
@@ -182,7 +185,7 @@ private:
 class HostWindow final : public juce::Component, private juce::ComponentListener
 {
 public:
-    explicit HostWindow(juce::AudioProcessorEditor* editorToHost);
+    explicit HostWindow(juce::AudioProcessorEditor* editorToHost, juce::Point<int> topLeft = {40, 40});
     ~HostWindow() override;
 
     juce::AudioProcessorEditor& editor() const { return *hostedEditor; }
