@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Standalone application answers --help without a display, starts without
 # any audio device, shows its window on the X display, and quits cleanly when
-# its close button is clicked or it is sent SIGTERM, keeping its settings.
+# its close button is clicked or it is sent SIGTERM, keeping its settings; a
+# damaged settings file is kept aside, told once, and replaced by a fresh one.
 #   standalone_window.sh STANDALONE_EXECUTABLE
 set -euo pipefail
 app="$1"
@@ -91,17 +92,29 @@ settings="$work/home/Morlane/Pulsane v3/Standalone.settings"
 grep -q 'name="filterState"' "$settings" || { echo "FAIL: no plug-in state kept in $settings"; exit 1; }
 echo "quit cleanly (status 0), settings kept"
 
-# SIGTERM (a session ending) quits as cleanly.
+# SIGTERM (a session ending) quits as cleanly; this time the settings file is damaged.
+printf '<PROPERTIES><VALUE name="tempo" val="9' >"$settings"
 HOME="$work/home" ALSA_CONFIG_PATH="$work/asound.conf" "$app" >"$work/log" 2>&1 &
 pid=$!
 for _ in $(seq 1 150); do
   xdotool search --all --onlyvisible --pid "$pid" --name '^Pulsane v3$' >/dev/null 2>&1 && break
   sleep 0.2
 done
+told=""
+for _ in $(seq 1 50); do
+  told="$(xdotool search --all --onlyvisible --pid "$pid" --name '^Morlane Pulsane v3$' 2>/dev/null | head -n1)" || true
+  [ -n "$told" ] && break
+  sleep 0.2
+done
+[ -n "$told" ] || { echo "FAIL: no alert tells of the damaged settings file"; exit 1; }
+[ "$(cat "$settings.damaged")" = '<PROPERTIES><VALUE name="tempo" val="9' ] \
+  || { echo "FAIL: the damaged settings file was not kept as Standalone.settings.damaged"; exit 1; }
+echo "a damaged settings file: kept as Standalone.settings.damaged, and told"
 kill -TERM "$pid"
 status=0
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status after SIGTERM"; cat "$work/log"; exit 1; }
-echo "SIGTERM: quit cleanly"
+grep -q 'name="filterState"' "$settings" || { echo "FAIL: no fresh settings written after the damaged ones"; exit 1; }
+echo "SIGTERM: quit cleanly, fresh settings written"

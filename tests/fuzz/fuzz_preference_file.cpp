@@ -1,5 +1,6 @@
 // The preference store reading any settings file: the scale read is a finite
-// number, writing never fails loudly, and an unreadable file is not replaced.
+// number, the next write is always saved, and an unreadable file is kept aside
+// unchanged.
 #include "fuzz_checks.h"
 #include "state/preference_manager.h"
 
@@ -45,23 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using fuzz_checks::require;
     auto& h = home();
     const auto file = h.folder.getChildFile("Morlane/Pulsane v3/Pulsane v3.settings");
+    const auto kept = file.getSiblingFile("Pulsane v3.settings.damaged");
+    kept.deleteFile();
     file.replaceWithData(data, size);
 
-    bool valid = false;
+    bool setAside = false;
     {
         morlane::PreferenceManager preferences("Morlane", "Pulsane v3");
         require(std::isfinite(preferences.getPreference("EditorScale", 1.0)), "the scale read is finite");
         preferences.setPreference("EditorScale", 1.25);
-        const double after = preferences.getPreference("EditorScale", 1.0);
-        require(after == 1.25 || after == 1.0, "a write is taken, or dropped for an unreadable file");
-        valid = after == 1.25;
+        require(preferences.getPreference("EditorScale", 1.0) == 1.25, "a write is taken");
+        const auto notice = preferences.takeDamagedFileNotice();
+        setAside = notice.has_value();
+        require(!setAside || notice->keptAs == kept, "a damaged file is kept under its .damaged name");
     }
-    if (!valid)
+    if (setAside)
     {
-        juce::MemoryBlock after;
-        file.loadFileAsData(after);
-        require(after.getSize() == size && (size == 0 || std::memcmp(after.getData(), data, size) == 0),
-                "an unreadable file is not replaced");
+        juce::MemoryBlock aside;
+        kept.loadFileAsData(aside);
+        require(aside.getSize() == size && (size == 0 || std::memcmp(aside.getData(), data, size) == 0),
+                "an unreadable file is kept aside unchanged");
     }
+    morlane::PreferenceManager later("Morlane", "Pulsane v3");
+    require(later.getPreference("EditorScale", 1.0) == 1.25, "the write was saved");
     return 0;
 }

@@ -46,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 "the settings file is written");
     }
 
-    morlane::PreferenceManager preferences(morlane::kManufacturer, morlane::kProductName);
-    require(std::isfinite(preferences.getPreference("EditorScale", 1.0)), "the scale read is finite");
-    require(std::isfinite(preferences.getPreference("Other", -1.0)), "any value read is finite");
+    {
+        morlane::PreferenceManager preferences(morlane::kManufacturer, morlane::kProductName);
+        require(std::isfinite(preferences.getPreference("EditorScale", 1.0)), "the scale read is finite");
+        require(std::isfinite(preferences.getPreference("Other", -1.0)), "any value read is finite");
+    }
+    // A damaged file was kept aside; the next input starts without it.
+    h.settings.getSiblingFile(h.settings.getFileName() + ".damaged").deleteFile();
     return 0;
 }
