@@ -107,20 +107,30 @@ TEST(InProcessWindow, TheTitleAreaTellsTheTempoAndTheRatiosNoteValue)
     OpenWindow open;
     ASSERT_NE(open.id, 0ul);
     Pointer pointer(open.id);
-    pointer.moveTo(10, 330); // the window's background
-    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("120.0 BPM \xc2\xb7 playing"); })) << open.title();
+    // Rests the pointer there until the title reads so (moved again should a
+    // busy display have lost the motion).
+    const auto restUntil = [&](juce::Point<int> at, const juce::String& expected)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            pointer.moveTo(at.x + attempt, at.y);
+            if (waitUntil([&] { return open.title() == expected; }, 2000))
+                return true;
+        }
+        return false;
+    };
+    const juce::Point<int> background{10, 330}, ratioBox{290, 344};
+
+    EXPECT_TRUE(restUntil(background, utf8("120.0 BPM \xc2\xb7 playing"))) << open.title();
     open.audio->setTransportPlaying(false);
     EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("stopped \xc2\xb7 free-running"); })) << open.title();
 
-    pointer.moveTo(290, 344); // the ratio box
-    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("Step length 1 : 16 \xc2\xb7 sixteenth"); }))
-        << open.title();
+    EXPECT_TRUE(restUntil(ratioBox, utf8("Step length 1 : 16 \xc2\xb7 sixteenth"))) << open.title();
     onMessageThread([&] { open.processor->getParameters()[1]->setValueNotifyingHost(2.0f / 15.0f); });
     EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("Step length 3 : 16 \xc2\xb7 dotted eighth"); }))
         << open.title();
-    pointer.moveTo(10, 330);
     open.audio->setTransportPlaying(true);
-    EXPECT_TRUE(waitUntil([&] { return open.title() == utf8("120.0 BPM \xc2\xb7 playing"); })) << open.title();
+    EXPECT_TRUE(restUntil(background, utf8("120.0 BPM \xc2\xb7 playing"))) << open.title();
 }
 
 // A window the host placed partly past the screen's right edge: the tooltip of
