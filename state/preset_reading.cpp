@@ -8,9 +8,9 @@ namespace morlane
 PresetReading PresetReading::read(const juce::File& file)
 {
     PresetReading reading;
-    const auto fail = [&reading](PresetProblem problem)
+    const auto fail = [&reading](PresetProblem found)
     {
-        reading.problem = problem;
+        reading.problem = found;
         return std::move(reading);
     };
 
