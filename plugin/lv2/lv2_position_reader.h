@@ -12,9 +12,11 @@ namespace morlane::lv2
 std::optional<double> readNumber(const LV2_Atom* atom, const Lv2Urids& urids) noexcept;
 
 // The transport a time:Position object tells, at the sample it arrives on; nothing when the
-// object is not a time:Position. Beats count in the time signature's beat unit (a quarter
-// note unless told otherwise) and are turned into quarter notes; without a beat position
-// the quarter note is taken from the frame at the told tempo. A speed other than 0 plays.
+// object is not a time:Position. The position comes from the beat fields where they agree
+// (time:beat, or time:bar with time:barBeat, or both telling the same beat), otherwise from
+// time:frame at the told tempo: hosts fill the frame alike, and not every host fills the
+// beat fields as they are defined. Beats count in the time signature's beat unit (a quarter
+// note unless told otherwise) and are turned into quarter notes. A speed other than 0 plays.
 std::optional<HostPosition> readPosition(const LV2_Atom_Object* object, const Lv2Urids& urids,
                                          double sampleRate) noexcept;
 } // namespace morlane::lv2

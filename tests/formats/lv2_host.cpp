@@ -8,6 +8,11 @@
 //   --state-text FILE   restore the file's bytes as the stored state string, as they are
 //   --control SYM=VAL   set a parameter port
 //   --position BPM      tell a playing transport at BPM from bar 0 with the first block only
+//   --replay FILE       run the blocks a host ran, with the messages it sent, as the position
+//                       recorder wrote them down (tests/formats/positions), instead of blocks
+//                       of 512; the file's audio is played from its start and silence after it.
+//                       Prints "replayed SAMPLE frame=F speed=S" for every time:Position sent
+//                       and "replay ended SAMPLE" after the last run
 //   --told              after the file, print every patch:Set the plug-in sent unasked as
 //                       "told ID=VALUE" lines (the last one per parameter)
 //   --values            after the file, ask for the parameters (patch:Get) and print every
@@ -44,8 +49,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -105,6 +113,91 @@ struct StateSource
         return self.text.c_str();
     }
 };
+// One run of a recorded host, as the position recorder writes it: its length, how many
+// times it came in a row, and its messages ("event OFFSET TYPE KEY=TYPE:VALUE ...").
+struct RecordedRun
+{
+    uint32_t length = 0;
+    uint64_t count = 1;
+    std::vector<std::string> events;
+};
+
+std::optional<std::vector<RecordedRun>> readRecording(const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    std::vector<RecordedRun> runs;
+    for (std::string line; std::getline(file, line);)
+    {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "run")
+        {
+            RecordedRun run;
+            words >> run.length;
+            if (words >> word && word.size() > 1 && word[0] == '*')
+                run.count = std::stoull(word.substr(1));
+            runs.push_back(run);
+        }
+        else if (word == "event" && !runs.empty())
+            runs.back().events.push_back(line.substr(6));
+        else if (!word.empty() && word[0] != '#' && word != "rate")
+            return std::nullopt;
+    }
+    return runs;
+}
+
+// A recorded name as a URI: time:, patch: and atom: names, bare names of time properties,
+// or whole URIs.
+std::string expandName(const std::string& name)
+{
+    for (const auto& [prefix, uri] : {std::pair<std::string, const char*>{"time:", LV2_TIME_PREFIX},
+                                      {"patch:", LV2_PATCH_PREFIX},
+                                      {"atom:", LV2_ATOM_PREFIX}})
+        if (name.rfind(prefix, 0) == 0)
+            return uri + name.substr(prefix.size());
+    return name.find("://") != std::string::npos ? name : LV2_TIME_PREFIX + name;
+}
+
+// Forges one recorded message at its offset; returns its frame and speed for the log.
+std::pair<double, double> forgeRecorded(LV2_Atom_Forge& forge, UridMap& urids, const std::string& event)
+{
+    std::istringstream words(event);
+    int64_t offset = 0;
+    std::string type, property;
+    words >> offset >> type;
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_frame_time(&forge, offset);
+    lv2_atom_forge_object(&forge, &object, 0, urids(expandName(type).c_str()));
+    double frame = 0.0, speed = 0.0;
+    while (words >> property)
+    {
+        const auto equals = property.find('='), colon = property.find(':', equals);
+        const std::string key = property.substr(0, equals), kind = property.substr(equals + 1, colon - equals - 1),
+                          value = property.substr(colon + 1);
+        lv2_atom_forge_key(&forge, urids(expandName(key).c_str()));
+        if (kind == "Long")
+            lv2_atom_forge_long(&forge, std::stoll(value));
+        else if (kind == "Int")
+            lv2_atom_forge_int(&forge, std::stoi(value));
+        else if (kind == "Bool")
+            lv2_atom_forge_bool(&forge, std::stoi(value) != 0);
+        else if (kind == "Float")
+            lv2_atom_forge_float(&forge, std::stof(value));
+        else if (kind == "Double")
+            lv2_atom_forge_double(&forge, std::stod(value));
+        else if (kind == "URID")
+            lv2_atom_forge_urid(&forge, urids(expandName(value).c_str()));
+        if (key == "frame")
+            frame = std::stod(value);
+        if (key == "speed")
+            speed = std::stod(value);
+    }
+    lv2_atom_forge_pop(&forge, &object);
+    return {frame, speed};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,7 +205,7 @@ int main(int argc, char** argv)
     if (argc < 5)
         return fail("usage: FOLDER URI IN OUT [options]");
     const std::string folder = argv[1], uriText = argv[2], inPath = argv[3], outPath = argv[4];
-    std::string statePath, stateTextPath, pausePath;
+    std::string statePath, stateTextPath, pausePath, replayPath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
     bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false;
@@ -132,6 +225,8 @@ int main(int argc, char** argv)
         }
         else if (option == "--position" && hasValue)
             positionBpm = std::atof(argv[++i]);
+        else if (option == "--replay" && hasValue)
+            replayPath = argv[++i];
         else if (option == "--values")
             askValues = true;
         else if (option == "--told")
@@ -159,6 +254,23 @@ int main(int argc, char** argv)
     if (reader->numChannels == 1)
         audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
     reader.reset();
+    std::vector<RecordedRun> recording;
+    if (!replayPath.empty())
+    {
+        auto runs = readRecording(replayPath);
+        if (!runs)
+            return fail("cannot read the recording " + replayPath);
+        recording = std::move(*runs);
+        int64_t total = 0;
+        for (const auto& run : recording)
+        {
+            if (run.length > static_cast<uint32_t>(kBlockSize))
+                return fail("a recorded run is longer than the host's blocks");
+            total += static_cast<int64_t>(run.length * run.count);
+        }
+        if (total > audio.getNumSamples())
+            audio.setSize(2, static_cast<int>(total), true, true);
+    }
 
     setenv("LV2_PATH", (folder + ":/usr/lib/lv2").c_str(), 1);
     LilvWorld* world = lilv_world_new();
@@ -315,7 +427,22 @@ int main(int argc, char** argv)
 
     lilv_instance_activate(instance);
     const int length = audio.getNumSamples();
-    for (int start = 0; start < length; start += kBlockSize)
+    int replayed = 0;
+    for (const auto& run : recording)
+        for (uint64_t n = 0; n < run.count; ++n, replayed += static_cast<int>(run.length))
+            block(replayed, static_cast<int>(run.length),
+                  [&]
+                  {
+                      for (const auto& event : run.events)
+                      {
+                          const auto [frame, speed] = forgeRecorded(forge, urids, event);
+                          std::cout << "replayed " << replayed + std::stoi(event) << " frame=" << frame
+                                    << " speed=" << speed << "\n";
+                      }
+                  });
+    if (!recording.empty())
+        std::cout << "replay ended " << replayed << "\n";
+    for (int start = 0; start < length && recording.empty(); start += kBlockSize)
     {
         if (!pausePath.empty() && start >= length / 2)
         {

@@ -189,6 +189,94 @@ TEST_F(Lv2HostsTest, AHostThatTellsThePositionOnceKeepsItsTempo)
     EXPECT_EQ(out->buffer.getSample(0, 9000), input->buffer.getSample(0, 9000));
 }
 
+// Where a replayed host's transport re-aligns (it starts, jumps or loops): the sample of the
+// replay and the host's own frame there, and where the stretch of playing from there ends.
+struct Stretch
+{
+    int sample = 0;
+    double frame = 0.0;
+    int endSample = 0;
+};
+
+// The stretches of playing the host told, from the "replayed" lines of the headless host.
+std::vector<Stretch> stretchesFrom(const std::string& out)
+{
+    const int length = juce::String(out).fromFirstOccurrenceOf("replay ended ", false, false).getIntValue();
+    std::vector<Stretch> stretches;
+    bool playing = false;
+    double expected = 0.0;
+    int last = 0;
+    for (const auto& line : juce::StringArray::fromLines(out))
+    {
+        if (!line.startsWith("replayed "))
+            continue;
+        const int sample = line.fromFirstOccurrenceOf(" ", false, false).getIntValue();
+        const double frame = line.fromFirstOccurrenceOf("frame=", false, false).getDoubleValue();
+        const bool moving = line.fromFirstOccurrenceOf("speed=", false, false).getDoubleValue() != 0.0;
+        expected += sample - last;
+        last = sample;
+        if ((!moving || !playing || std::abs(frame - expected) > 1.0) && !stretches.empty() &&
+            stretches.back().endSample == length)
+            stretches.back().endSample = sample;
+        if (moving && (!playing || std::abs(frame - expected) > 1.0))
+            stretches.push_back({sample, frame, length});
+        playing = moving;
+        expected = frame;
+    }
+    return stretches;
+}
+
+TEST_F(Lv2HostsTest, EveryRecordedHostIsHeardOnItsBeat)
+{
+    // Each of the 32 sixteenth steps of pattern 1 at its own level, flat, with the shortest
+    // lag: the level heard in the middle of a step names it. The recordings are what each
+    // host sent (tests/formats/positions); in every one the host's frame is its transport's
+    // true position, at the take's one tempo in 4/4.
+    MorlaneTemplateAudioProcessor reference;
+    for (int step = 0; step < morlane::kMaxSteps; ++step)
+        reference.sequencerData.stepValues[0][morlane::kLaneLevel][step] =
+            static_cast<float>(step + 1) / morlane::kMaxSteps;
+    reference.parameters.getParameter(morlane::kParameter_EnvelopeLag)->setValueNotifyingHost(0.0f);
+    juce::MemoryBlock chunk;
+    reference.getStateInformation(chunk);
+    ASSERT_TRUE(home.getChildFile("steps.state").replaceWithData(chunk.getData(), chunk.getSize()));
+    juce::AudioBuffer<float> steady(2, static_cast<int>(15 * kRate));
+    for (int c = 0; c < 2; ++c)
+        juce::FloatVectorOperations::fill(steady.getWritePointer(c), 0.5f, steady.getNumSamples());
+    ASSERT_TRUE(formats::writeAudio(home.getChildFile("steady.wav"), steady, kRate));
+
+    const std::pair<const char*, double> takes[] = {{"qtractor-120.txt", 120.0},     {"qtractor-90-loop.txt", 90.0},
+                                                    {"ardour-120.txt", 120.0},       {"ardour-90.txt", 90.0},
+                                                    {"jalv-120.txt", 120.0},         {"jalv-90-loop.txt", 90.0},
+                                                    {"jalv-no-timebase.txt", 120.0}, {"definitions-120.txt", 120.0}};
+    for (const auto& [take, bpm] : takes)
+    {
+        SCOPED_TRACE(take);
+        const auto recording = juce::File(PULSANE_POSITION_RECORDINGS).getChildFile(take).getFullPathName();
+        const auto run = host({"--state", path("steps.state"), "--replay", recording.toStdString()}, "steady.wav");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto out = formats::readAudio(home.getChildFile("out.wav"));
+        ASSERT_TRUE(out);
+        const double stepLength = 60.0 * kRate / bpm / 4.0;
+        const auto stretches = stretchesFrom(run.out);
+        ASSERT_GE(stretches.size(), 3u) << "a start, a start mid-bar and a jump: " << run.out;
+        for (const auto& stretch : stretches)
+        {
+            // The first eight whole steps after the host starts, jumps or loops.
+            const double first = std::ceil(stretch.frame / stepLength - 1e-9);
+            for (double step = first; step < first + 8; ++step)
+            {
+                const int at = stretch.sample + static_cast<int>((step + 0.5) * stepLength - stretch.frame);
+                if (at >= stretch.endSample)
+                    break;
+                const int heard = static_cast<int>(std::lround(out->buffer.getSample(0, at) / 0.5f * 32.0f)) - 1;
+                EXPECT_EQ(heard, static_cast<int>(step) % morlane::kMaxSteps)
+                    << "host frame " << stretch.frame << ", step " << static_cast<int>(step) << " from the host's zero";
+            }
+        }
+    }
+}
+
 TEST_F(Lv2HostsTest, AStoredStateThatIsNotBase64TextIsRefused)
 {
     // A session file can hold any bytes where the state string belongs; ours is
