@@ -19,4 +19,9 @@ void Lv2ControlPorts::stateRestored() noexcept
     for (size_t i = 0; i < ports.size(); ++i)
         last[i] = ports[i] != nullptr ? *ports[i] : kParameterTable[i].defaultValue;
 }
+
+float Lv2ControlPorts::lastRead(int parameterIndex) const noexcept
+{
+    return last[static_cast<size_t>(parameterIndex)].load(std::memory_order_relaxed);
+}
 } // namespace morlane::lv2

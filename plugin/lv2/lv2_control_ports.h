@@ -3,6 +3,7 @@
 #include "engine/parameter_table.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace morlane::lv2
@@ -33,14 +34,17 @@ public:
             if (ports[i] == nullptr)
                 continue;
             const float value = *ports[i];
-            if (value != last[i])
+            if (value != last[i].load(std::memory_order_relaxed))
                 take(static_cast<int>(i), value);
-            last[i] = value;
+            last[i].store(value, std::memory_order_relaxed);
         }
     }
 
+    // The port's value at the last reading or restored state (any thread).
+    float lastRead(int parameterIndex) const noexcept;
+
 private:
     std::array<const float*, kNumParameters> ports{};
-    std::array<float, kNumParameters> last{};
+    std::array<std::atomic<float>, kNumParameters> last{};
 };
 } // namespace morlane::lv2

@@ -68,12 +68,14 @@ void Lv2PluginInstance::PlayHead::tell(const std::optional<HostPosition>& positi
 
 void Lv2PluginInstance::ListenerEcho::timerCallback()
 {
+    instance.echoing = true;
     for (int i = 0; i < kNumParameters; ++i)
         if (instance.echoPending[static_cast<size_t>(i)].exchange(false))
         {
             auto* parameter = instance.parameters[static_cast<size_t>(i)];
             parameter->sendValueChangedMessageToListeners(parameter->getValue());
         }
+    instance.echoing = false;
 }
 
 Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* features)
@@ -161,6 +163,31 @@ void Lv2PluginInstance::audioProcessorChanged(juce::AudioProcessor*, const Chang
         stateChanged = true;
 }
 
+void Lv2PluginInstance::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float)
+{
+    if (restoring || echoing)
+        return;
+    for (int i = 0; i < kNumParameters; ++i)
+        if (parameters[static_cast<size_t>(i)]->getParameterIndex() == parameterIndex)
+            writeBack.changedInPlugin(i);
+}
+
+void Lv2PluginInstance::hostToldPort(int parameterIndex, float value) noexcept
+{
+    if (parameterIndex >= 0 && parameterIndex < kNumParameters)
+        writeBack.hostTold(parameterIndex, value, parameterPorts.lastRead(parameterIndex));
+}
+
+void Lv2PluginInstance::readPorts() noexcept
+{
+    parameterPorts.read(
+        [this](int index, float value)
+        {
+            if (!writeBack.isOwnValueBack(index, value))
+                setFromHost(index, value);
+        });
+}
+
 void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
 {
     const auto index = static_cast<size_t>(parameterIndex);
@@ -174,6 +201,7 @@ void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
     const float taken = parameter->convertFrom0to1(normalised);
     values[index]->store(taken);
     echoPending[index] = true;
+    writeBack.setByHost(parameterIndex);
     // The host knows what it set: only a value the parameter could not take as it
     // came (kept in range, whole numbers) is told back. Echoing every automation
     // point would fill the log of hosts that look patch:Set up among the plug-in's
@@ -184,7 +212,7 @@ void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
 
 void Lv2PluginInstance::run(std::uint32_t samples) noexcept
 {
-    parameterPorts.read([this](int index, float value) { setFromHost(index, value); });
+    readPorts();
 
     std::uint32_t processed = 0;
     std::optional<HostPosition> told;
@@ -305,7 +333,7 @@ LV2_State_Status Lv2PluginInstance::save(LV2_State_Store_Function store, LV2_Sta
         return LV2_STATE_ERR_NO_FEATURE;
     // The host saves its port values beside the state: values it set since the last block
     // belong in the state too, or a restore would play the older ones.
-    parameterPorts.read([this](int index, float value) { setFromHost(index, value); });
+    readPorts();
     juce::MemoryBlock chunk;
     processor.getStateInformation(chunk);
     const auto text = chunk.toBase64Encoding();
@@ -344,6 +372,17 @@ LV2_State_Status Lv2PluginInstance::restore(LV2_State_Retrieve_Function retrieve
     processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     restoring = false;
     parameterPorts.stateRestored();
+    // The host's ports hold what it restored with the state; a value they do not hold (a
+    // session of the first release stored none) is written to them when a window opens.
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        auto* parameter = parameters[static_cast<size_t>(i)];
+        const float portHolds = parameter->convertFrom0to1(parameter->convertTo0to1(parameterPorts.lastRead(i)));
+        if (values[static_cast<size_t>(i)]->load() != portHolds)
+            writeBack.changedInPlugin(i);
+        else
+            writeBack.setByHost(i);
+    }
     return LV2_STATE_SUCCESS;
 }
 } // namespace morlane::lv2

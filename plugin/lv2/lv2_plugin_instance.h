@@ -4,6 +4,7 @@
 #include "plugin/lv2/lv2_atom.h"
 #include "plugin/lv2/lv2_control_ports.h"
 #include "plugin/lv2/lv2_message_thread.h"
+#include "plugin/lv2/lv2_port_write_back.h"
 #include "plugin/lv2/lv2_urids.h"
 #include "plugin/shell/processor.h"
 
@@ -40,6 +41,10 @@ public:
     LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
     MorlaneTemplateAudioProcessor& getProcessor() noexcept { return processor; }
+    // The changes the window writes to the host's ports.
+    Lv2PortWriteBack& getPortWriteBack() noexcept { return writeBack; }
+    // The host tells the window a parameter port's value.
+    void hostToldPort(int parameterIndex, float value) noexcept;
 
 private:
     // The position told for the samples being processed, or nothing.
@@ -67,8 +72,10 @@ private:
 
     // A pattern edit, a preset load or a restored state: the host is told its session changed.
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    // A parameter the plug-in changed itself (not one the host set) waits for the window.
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float) override;
 
+    void readPorts() noexcept;
     void setFromHost(int parameterIndex, float value) noexcept;
     void readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
                    std::optional<HostPosition>& told) noexcept;
@@ -100,8 +107,10 @@ private:
     std::array<float, kNumParameters> lastTold{};
     bool tellAll = false;
     std::atomic<bool> stateChanged{false};
-    bool restoring = false; // the host restores a state: it knows its session changed
+    std::atomic<bool> restoring{false}; // the host restores a state: it knows its session changed
     std::array<std::atomic<bool>, kNumParameters> echoPending{};
+    std::atomic<bool> echoing{false}; // the listeners hear of values the host set
+    Lv2PortWriteBack writeBack;
     ListenerEcho echo{*this};
 
     JUCE_DECLARE_NON_COPYABLE(Lv2PluginInstance)

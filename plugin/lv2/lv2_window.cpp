@@ -16,11 +16,12 @@ Lv2Window::HostRunsMessages::~HostRunsMessages()
     thread.hostHandsBack();
 }
 
-Lv2Window::Lv2Window(Lv2PluginInstance& instance, void* parentWindow, LV2UI_Write_Function write,
+Lv2Window::Lv2Window(Lv2PluginInstance& pluginInstance, void* parentWindow, LV2UI_Write_Function write,
                      LV2UI_Controller hostController, const LV2UI_Resize* resize)
-    : processor(instance.getProcessor()), writePort(write), controller(hostController), resizeFeature(resize)
+    : instance(pluginInstance), processor(pluginInstance.getProcessor()), writePort(write), controller(hostController),
+      resizeFeature(resize)
 {
-    auto& plugin = instance.getProcessor();
+    auto& plugin = pluginInstance.getProcessor();
     for (int i = 0; i < kNumParameters; ++i)
     {
         parameters[static_cast<size_t>(i)] = plugin.parameters.getParameter(kParameterTable[static_cast<size_t>(i)].id);
@@ -59,7 +60,12 @@ void Lv2Window::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t 
 {
     if (format != 0 || size != sizeof(float) || buffer == nullptr || port < kFirstParameterPort || port >= kNumPorts)
         return;
-    portValues[port - kFirstParameterPort] = *static_cast<const float*>(buffer);
+    const auto index = port - kFirstParameterPort;
+    const float value = *static_cast<const float*>(buffer);
+    if (value == portValues[index])
+        return; // nothing new: a value told before, or the one the window wrote
+    portValues[index] = value;
+    instance.hostToldPort(static_cast<int>(index), value);
 }
 
 int Lv2Window::idle()
@@ -73,14 +79,18 @@ void Lv2Window::writeChangedValues()
 {
     if (writePort == nullptr)
         return;
+    auto& writeBack = instance.getPortWriteBack();
     for (int i = 0; i < kNumParameters; ++i)
     {
         const auto index = static_cast<size_t>(i);
+        if (!writeBack.takeWaiting(i))
+            continue;
         auto* parameter = parameters[index];
         const float value = parameter->convertFrom0to1(parameter->getValue());
         if (value == portValues[index])
             continue;
         portValues[index] = value;
+        writeBack.written(i, value);
         writePort(controller, parameterPort(i), sizeof(float), 0, &value);
     }
 }

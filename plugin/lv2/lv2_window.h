@@ -16,8 +16,9 @@ namespace morlane::lv2
 // The plug-in's window inside an LV2 host's window: the editor of the instance the host
 // gives through instance access, embedded in the host's parent window. While it exists the
 // host's window thread runs the framework's messages (in idle), and the window opens the
-// display connection then, not before. Values changed in the window, by a preset or by a
-// restored state are written to the host's parameter ports, so its controls follow.
+// display connection then, not before. Values changed inside the plug-in (in the window, by
+// a preset, a restored state the host's ports do not hold) are written to the host's
+// parameter ports, so its controls follow; a value the host set is never written back.
 class Lv2Window : private juce::Component, private juce::ComponentListener
 {
 public:
@@ -44,12 +45,13 @@ private:
         Lv2MessageThread& thread;
     } hostRunsMessages{*messages};
 
+    Lv2PluginInstance& instance;
     juce::AudioProcessor& processor;
     LV2UI_Write_Function writePort;
     LV2UI_Controller controller;
     const LV2UI_Resize* resizeFeature;
     std::array<juce::RangedAudioParameter*, kNumParameters> parameters{};
-    std::array<float, kNumParameters> portValues{}; // as the host last had them (NaN: not known)
+    std::array<float, kNumParameters> portValues{}; // told by the host or written (NaN: not known)
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 } // namespace morlane::lv2

@@ -23,6 +23,16 @@
 //   --no-display        fail (exit 3) if the display library was loaded
 //   --realtime          move every parameter port and tell a new position every few blocks,
 //                       and fail (exit 4) if a block allocated, locked or waited
+//   --window            open the plug-in's window on DISPLAY before the first block and call
+//                       its idle function around every block (and while paused); print every
+//                       value it writes to a port as "wrote ID=VALUE"
+//   --close-window N    close the window before block N
+//   --open-window N     open it again before block N
+//   --host-set SYM=VAL@N  before block N the host sets a parameter port, and tells the window
+//   --stopped N         run no plug-in block before block N, as hosts with a stopped
+//                       transport do (the window's idle goes on)
+
+#include "lv2_host_window.h"
 
 #include "support/engine/realtime_detector.h"
 
@@ -208,7 +218,10 @@ int main(int argc, char** argv)
     std::string statePath, stateTextPath, pausePath, replayPath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
-    bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false;
+    bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false, showWindow = false;
+    int stoppedBlocks = 0;
+    std::multimap<int, std::pair<std::string, float>> hostSets; // by block
+    std::multimap<int, bool> windowChanges;                     // by block: open (true) or close
     for (int i = 5; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -239,6 +252,19 @@ int main(int argc, char** argv)
             checkNoDisplay = true;
         else if (option == "--realtime")
             realtime = true;
+        else if (option == "--window")
+            showWindow = true;
+        else if ((option == "--close-window" || option == "--open-window") && hasValue)
+            windowChanges.emplace(std::atoi(argv[++i]), option == "--open-window");
+        else if (option == "--stopped" && hasValue)
+            stoppedBlocks = std::atoi(argv[++i]);
+        else if (option == "--host-set" && hasValue)
+        {
+            const std::string setting = argv[++i];
+            const auto equals = setting.find('='), at = setting.find('@');
+            hostSets.emplace(std::atoi(setting.c_str() + at + 1),
+                             std::make_pair(setting.substr(0, equals), std::stof(setting.substr(equals + 1))));
+        }
         else
             return fail("unknown option " + option);
     }
@@ -300,6 +326,7 @@ int main(int argc, char** argv)
     const uint32_t numPorts = lilv_plugin_get_num_ports(plugin);
     std::vector<float> controlValues(numPorts, 0.0f), minimum(numPorts, 0.0f), maximum(numPorts, 0.0f);
     std::vector<uint32_t> parameterPorts;
+    std::vector<std::string> controlSymbols(numPorts);
     lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), controlValues.data());
     AtomBuffer controlIn, notifyOut;
     std::vector<float> in[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
@@ -328,7 +355,10 @@ int main(int argc, char** argv)
                 controlValues[p] = set->second;
             lilv_instance_connect_port(instance, p, &controlValues[p]);
             if (input)
+            {
                 parameterPorts.push_back(p);
+                controlSymbols[p] = symbol;
+            }
         }
     }
     if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
@@ -425,6 +455,26 @@ int main(int argc, char** argv)
         lv2_atom_forge_pop(&forge, &object);
     };
 
+    Lv2HostWindow window(plugin, instance, &map, &unmap, controlValues, controlSymbols);
+    if (showWindow && !window.open())
+        return fail("cannot open the window");
+    // Before a block: the window opens or closes, the host moves its controls, the window idles.
+    const auto hostActs = [&](int index)
+    {
+        const auto changes = windowChanges.equal_range(index);
+        for (auto change = changes.first; change != changes.second; ++change)
+            change->second ? (void)window.open() : window.close();
+        const auto sets = hostSets.equal_range(index);
+        for (auto set = sets.first; set != sets.second; ++set)
+            for (const uint32_t p : parameterPorts)
+                if (controlSymbols[p] == set->second.first)
+                {
+                    controlValues[p] = set->second.second;
+                    window.tell(p);
+                }
+        window.idle(3);
+    };
+
     lilv_instance_activate(instance);
     const int length = audio.getNumSamples();
     int replayed = 0;
@@ -449,7 +499,10 @@ int main(int argc, char** argv)
             juce::File pause(pausePath);
             pause.create();
             while (pause.exists())
+            {
+                window.idle(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             pausePath.clear();
             // Time for anything that watched a display to notice it went away.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -468,6 +521,9 @@ int main(int argc, char** argv)
             if (index % 4 == 1)
                 positionBpm = 60.0 + index % 90;
         }
+        hostActs(index);
+        if (index < stoppedBlocks)
+            continue;
         const bool tell = positionBpm > 0.0 && (start == 0 || (realtime && index % 4 == 1));
         const bool ask = realtime && index % 5 == 2;
         block(start, std::min(kBlockSize, length - start),
@@ -505,6 +561,7 @@ int main(int argc, char** argv)
     }
     // Before the plug-in is unloaded: the framework unloads the display library at its end.
     const bool displayLoaded = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    window.close();
     lilv_instance_deactivate(instance);
     lilv_instance_free(instance);
     for (auto* node : {audioClass, controlClass, atomClass, inputClass, uri})

@@ -5,13 +5,16 @@
 #include "audio_files.h"
 #include "child_process.h"
 #include "in_process_host.h"
+#include "private_display.h"
 
 #include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
+#include "state/preset_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 namespace
 {
@@ -275,6 +278,116 @@ TEST_F(Lv2HostsTest, EveryRecordedHostIsHeardOnItsBeat)
             }
         }
     }
+}
+
+// The plug-in's window in the headless host, on a private display: what it writes to the
+// host's ports while the host moves them, with or without running the plug-in.
+class Lv2WindowTest : public Lv2HostsTest
+{
+protected:
+    void SetUp() override
+    {
+        Lv2HostsTest::SetUp();
+        if (display.name.isEmpty())
+            GTEST_SKIP() << "no X server could be started";
+        writeInput(60 * 512); // 60 blocks
+    }
+
+    std::map<std::string, std::string> withDisplay() const
+    {
+        auto variables = environment();
+        variables["DISPLAY"] = display.name.toStdString();
+        return variables;
+    }
+
+    formats::ProcessResult hostWithWindow(std::vector<std::string> options) const
+    {
+        std::vector<std::string> arguments = {PULSANE_LV2_HOST, folder(),   kUri,      path("in.wav"),
+                                              path("out.wav"),  "--window", "--values"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runProcess(arguments, withDisplay());
+    }
+
+    formats::PrivateDisplay display;
+};
+
+TEST_F(Lv2WindowTest, TheWindowNeverWritesBackWhatTheHostSet)
+{
+    // Hosts move a port and tell the window (port_event). Some run no plug-in block while
+    // their transport is stopped, so the plug-in's parameter lags the port for as long.
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> options;
+        float swing; // where the host left Seq Swing
+    };
+    const Case cases[] = {
+        {"a stopped host moves Seq Swing twice",
+         {"--stopped", "40", "--host-set", "SequencerSwing=62@5", "--host-set", "SequencerSwing=63.5@10"},
+         63.5f},
+        {"a stopped host moves it while the window is closed, then opens the window again",
+         {"--stopped", "40", "--close-window", "5", "--host-set", "SequencerSwing=64.334@8", "--open-window", "12"},
+         64.334f},
+        {"a playing host automates it in every block",
+         {"--host-set", "SequencerSwing=55@3", "--host-set", "SequencerSwing=56.5@4", "--host-set",
+          "SequencerSwing=58@5", "--host-set", "SequencerSwing=61@6"},
+         61.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto run = hostWithWindow(c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.find("wrote "), std::string::npos) << run.out;
+        EXPECT_FLOAT_EQ(valuesFrom(run.out)["SequencerSwing"], c.swing) << run.out;
+    }
+}
+
+TEST_F(Lv2WindowTest, WhatChangesInsideThePluginReachesTheHostUntilTheHostMovesIt)
+{
+    // A click on the Swing slider (its place in the window at scale 1), with the host's
+    // transport stopped: the value is written to the host's port. The host moves the port
+    // afterwards and wins.
+    const juce::File pause = home.getChildFile("pause");
+    juce::StringArray command{"/usr/bin/env"};
+    for (const auto& [name, value] : withDisplay())
+        command.add(juce::String(name) + "=" + value);
+    command.addArray({PULSANE_LV2_HOST, folder(), kUri, path("in.wav"), path("out.wav"), "--window", "--values",
+                      "--stopped", "40", "--pause", pause.getFullPathName(), "--host-set", "EnvelopeDepth=50@35",
+                      "--host-set", "SequencerSwing=33@45"});
+    juce::ChildProcess child;
+    ASSERT_TRUE(child.start(command));
+    for (int i = 0; i < 1500 && !pause.exists() && child.isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(pause.exists()) << child.readAllProcessOutput();
+    const auto click = runProcess({"/usr/bin/xdotool", "mousemove", "433", "351", "click", "1"},
+                                  {{"DISPLAY", display.name.toStdString()}});
+    EXPECT_EQ(click.exitCode, 0) << click.err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pause.deleteFile();
+    const auto out = child.readAllProcessOutput().toStdString();
+    ASSERT_TRUE(child.waitForProcessToFinish(60000));
+    ASSERT_EQ(child.getExitCode(), 0u) << out;
+
+    std::smatch written;
+    ASSERT_TRUE(std::regex_search(out, written, std::regex("wrote SequencerSwing=([0-9.]+)"))) << out;
+    EXPECT_GT(std::stof(written[1]), 60.0f) << "the click's value, right of the middle";
+    EXPECT_EQ(out.find("wrote EnvelopeDepth"), std::string::npos) << out;
+    const auto values = valuesFrom(out);
+    EXPECT_EQ(values.at("SequencerSwing"), 33.0f) << "the host's later value wins: " << out;
+    EXPECT_EQ(values.at("EnvelopeDepth"), 50.0f) << out;
+
+    // A restored state whose values the host's ports do not hold (sessions of the first
+    // release stored none) is written to them when the window opens.
+    MorlaneTemplateAudioProcessor edited;
+    formats::applyParameters(edited, {{morlane::kParameter_EnvelopeDepth, 0.0f}});
+    juce::MemoryBlock chunk;
+    edited.getStateInformation(chunk);
+    ASSERT_TRUE(home.getChildFile("edited.state").replaceWithData(chunk.getData(), chunk.getSize()));
+    const auto restored = hostWithWindow({"--state", path("edited.state")});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_NE(restored.out.find("wrote EnvelopeDepth=0"), std::string::npos) << restored.out;
+    EXPECT_EQ(restored.out.find("wrote SequencerSwing"), std::string::npos) << restored.out;
 }
 
 TEST_F(Lv2HostsTest, AStoredStateThatIsNotBase64TextIsRefused)

@@ -3,6 +3,7 @@
 // while it runs, the host goes on. (The window opens the connection when it is shown.)
 
 #include "audio_files.h"
+#include "private_display.h"
 
 #include <gtest/gtest.h>
 
@@ -33,48 +34,6 @@ std::vector<HeadlessHost> hosts()
              {PULSANE_LV2_HOST, lv2.getParentDirectory().getFullPathName().toStdString(), PULSANE_LV2_URI}},
             {"vst3InTheFrameworksHost", {PULSANE_PLUGIN_RUNNER, "vst3", PULSANE_BUILT_VST3_BUNDLE}}};
 }
-
-// Starts a private X server; its display name stays empty when none starts.
-struct PrivateDisplay
-{
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0)
-        {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char text[32] = {};
-        const auto got = read(fds[0], text, sizeof(text) - 1);
-        close(fds[0]);
-        if (got > 0)
-        {
-            juce::String display = ":";
-            display << juce::String(text).trim();
-            name = display;
-        }
-    }
-    ~PrivateDisplay() { stop(); }
-    void stop()
-    {
-        if (pid > 0)
-        {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    pid_t pid = -1;
-    juce::String name;
-};
 
 class NoDisplayTest : public ::testing::TestWithParam<HeadlessHost>
 {
@@ -118,7 +77,7 @@ TEST_P(NoDisplayTest, WithDisplayUnsetNoDisplayLibraryIsLoaded)
 
 TEST_P(NoDisplayTest, TheHostGoesOnWhenTheDisplayGoesAwayWithNoWindowOpen)
 {
-    PrivateDisplay display;
+    formats::PrivateDisplay display;
     if (display.name.isEmpty())
         GTEST_SKIP() << "no X server could be started";
 
