@@ -28,13 +28,18 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& parameterTree, 
 
 juce::Array<juce::File> PresetManager::getPresetList() const
 {
-    const auto folder = juce::File(presetPath).getParentDirectory();
+    return presetsInFolder(juce::File(presetPath).getParentDirectory());
+}
+
+juce::Array<juce::File> PresetManager::presetsInFolder(const juce::File& folder)
+{
     const juce::FileSearchPath searchPath(folder.getFullPathName());
     auto files = searchPath.findChildFiles(juce::File::findFiles, false, kPresetExtension);
 
     // The framework's directory search on Linux matches wildcards ignoring
     // case; preset names are matched exactly, so "X.ML" is not a preset.
     files.removeIf([](const juce::File& f) { return !f.getFileName().matchesWildcard(kPresetExtension, false); });
+    files.sort();
     return files;
 }
 

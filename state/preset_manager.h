@@ -30,8 +30,12 @@ public:
                   const LaneNames& names, const PresetFolders& presetFolders = PresetFolders::forThisModule());
 
     // The preset files (".ml", matched case-sensitively) in the folder of the
-    // current preset: files only, no sub-folders, in directory order.
+    // current preset: files only, no sub-folders, in the preset order.
     juce::Array<juce::File> getPresetList() const;
+    // The preset files of a folder in the preset order: the order the preset strip
+    // steps through them and the hosts' preset lists are written in, by file name
+    // as the framework orders paths (case-sensitively on Linux).
+    static juce::Array<juce::File> presetsInFolder(const juce::File& folder);
 
     // Reads a preset file into the parameters and patterns. A file that cannot
     // be used changes nothing and is reported: one of another maker or product

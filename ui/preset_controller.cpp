@@ -119,8 +119,7 @@ void PresetController::openLoadPresetDialog(bool startAtCurrentPreset)
 
 void PresetController::stepPreset(int direction)
 {
-    auto presets = presetManager.getPresetList();
-    presets.sort();
+    const auto presets = presetManager.getPresetList();
     const auto current = presetFile(presetManager.presetPath).getFullPathName();
 
     int index = -1;

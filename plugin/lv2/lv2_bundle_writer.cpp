@@ -1,7 +1,7 @@
 // Writes the LV2 bundle's description next to its binary: manifest.ttl (the plug-in, its
 // window and the factory presets by name), plugin.ttl (class, maintainer, ports with the
 // parameters' ranges, defaults and units, the window's needs) and presets.ttl (every
-// factory preset's port values and complete state). Everything comes from the tables the
+// factory preset's port values and complete state), the presets in the preset order. Everything comes from the tables the
 // instance is built from and from the factory preset files themselves.
 //
 //   pulsane_lv2_bundle_writer BUNDLE_FOLDER BINARY_FILE_NAME [FACTORY_PRESET_FOLDER]
@@ -11,6 +11,7 @@
 #include "plugin/lv2/lv2_ports.h"
 #include "plugin/lv2/lv2_urids.h"
 #include "plugin/shell/processor.h"
+#include "state/preset_manager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -170,20 +171,12 @@ struct Preset
     juce::String state;
 };
 
-// Every factory preset, Default first, as the plug-in holds it after loading the file.
+// Every factory preset, as the plug-in holds it after loading the file, in the preset order
+// (the preset strip's).
 std::vector<Preset> readPresets(const juce::File& folder)
 {
     std::vector<Preset> presets;
-    auto files = folder.findChildFiles(juce::File::findFiles, false, kPresetExtension);
-    std::sort(files.begin(), files.end(),
-              [](const juce::File& a, const juce::File& b)
-              {
-                  const bool aDefault = a.getFileNameWithoutExtension() == "Default";
-                  const bool bDefault = b.getFileNameWithoutExtension() == "Default";
-                  if (aDefault != bDefault)
-                      return aDefault;
-                  return a.getFileName() < b.getFileName();
-              });
+    const auto files = PresetManager::presetsInFolder(folder);
     for (const auto& file : files)
     {
         MorlaneTemplateAudioProcessor processor;

@@ -121,6 +121,26 @@ TEST_F(Lv2HostsTest, ToolsListThePluginItsClassSevenParameterPortsAndTheFactoryP
         EXPECT_TRUE(names.contains(name)) << name;
 }
 
+TEST_F(Lv2HostsTest, TheBundleListsTheFactoryPresetsInThePresetOrder)
+{
+    // Hosts that keep the description's order show the presets as the preset strip steps
+    // through them.
+    juce::StringArray expected, listed;
+    for (const auto& file : morlane::PresetManager::presetsInFolder(juce::File(PULSANE_FACTORY_PRESET_DIR)))
+        expected.add(file.getFileNameWithoutExtension());
+    for (const auto* name : {"manifest.ttl", "presets.ttl"})
+    {
+        SCOPED_TRACE(name);
+        const auto text = kLv2Bundle.getChildFile(name).loadFileAsString().toStdString();
+        listed.clear();
+        const std::regex label("rdfs:label \"([^\"]+)\"");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), label); it != std::sregex_iterator(); ++it)
+            listed.add((*it)[1].str());
+        EXPECT_EQ(expected.size(), 15);
+        EXPECT_EQ(listed.joinIntoString("|"), expected.joinIntoString("|"));
+    }
+}
+
 TEST_F(Lv2HostsTest, Lv2applyWithControlValuesSoundsAsTheVst3WithTheSameSettings)
 {
     if (PULSANE_SANITIZED)

@@ -245,6 +245,22 @@ TEST_F(PresetFixture, MissingParametersOrSequencerLeaveThatPartAlone)
     EXPECT_EQ(changes.delivered(), 1);
 }
 
+TEST_F(PresetFixture, PresetsComeInThePresetOrderByFileName)
+{
+    // The order ‹ › step in and the LV2 bundle lists the factory presets in: by file
+    // name, capitals before small letters, Default among the others.
+    for (const char* name : {"b.ml", "Default.ml", "B.ml", "Ambient.ml", "a b.ml", "a.ml"})
+        write(juce::String("Factory/") + name, "x");
+    juce::StringArray names;
+    for (const auto& f : morlane::PresetManager::presetsInFolder(folder.getChildFile("Factory")))
+        names.add(f.getFileName());
+    EXPECT_EQ(names.joinIntoString("|"), "Ambient.ml|B.ml|Default.ml|a b.ml|a.ml|b.ml");
+
+    processor.presetManager.presetPath = folder.getChildFile("Factory/B.ml").getFullPathName();
+    EXPECT_EQ(processor.presetManager.getPresetList(),
+              morlane::PresetManager::presetsInFolder(folder.getChildFile("Factory")));
+}
+
 TEST_F(PresetFixture, ListingFollowsTheCurrentPresetsFolder)
 {
     write("Factory/A.ml", "x");
