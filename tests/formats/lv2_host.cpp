@@ -23,6 +23,8 @@
 //   --no-display        fail (exit 3) if the display library was loaded
 //   --realtime          move every parameter port and tell a new position every few blocks,
 //                       and fail (exit 4) if a block allocated, locked or waited
+//   --units             print every control port's unit as hosts read it (units:unit and the
+//                       unit's units:symbol) as "unit ID SYMBOL" lines
 //   --window            open the plug-in's window on DISPLAY before the first block and call
 //                       its idle function around every block (and while paused); print every
 //                       value it writes to a port as "wrote ID=VALUE"
@@ -53,6 +55,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
+#include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
@@ -208,6 +211,23 @@ std::pair<double, double> forgeRecorded(LV2_Atom_Forge& forge, UridMap& urids, c
     lv2_atom_forge_pop(&forge, &object);
     return {frame, speed};
 }
+// A control port's unit as hosts show it: the units:symbol of its units:unit.
+void printUnit(LilvWorld* world, const LilvPlugin* plugin, const LilvPort* port, const std::string& symbol)
+{
+    LilvNode* unitKey = lilv_new_uri(world, LV2_UNITS__unit);
+    LilvNode* symbolKey = lilv_new_uri(world, LV2_UNITS__symbol);
+    LilvNodes* units = lilv_port_get_value(plugin, port, unitKey);
+    if (units != nullptr && lilv_nodes_size(units) > 0)
+    {
+        LilvNode* unitSymbol = lilv_world_get(world, lilv_nodes_get_first(units), symbolKey, nullptr);
+        std::cout << "unit " << symbol << " " << (unitSymbol != nullptr ? lilv_node_as_string(unitSymbol) : "?")
+                  << "\n";
+        lilv_node_free(unitSymbol);
+    }
+    lilv_nodes_free(units);
+    lilv_node_free(symbolKey);
+    lilv_node_free(unitKey);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,7 +238,8 @@ int main(int argc, char** argv)
     std::string statePath, stateTextPath, pausePath, replayPath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
-    bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false, showWindow = false;
+    bool askValues = false, printTold = false, checkNoDisplay = false, realtime = false, showWindow = false,
+         printUnits = false;
     int stoppedBlocks = 0;
     std::multimap<int, std::pair<std::string, float>> hostSets; // by block
     std::multimap<int, bool> windowChanges;                     // by block: open (true) or close
@@ -254,6 +275,8 @@ int main(int argc, char** argv)
             realtime = true;
         else if (option == "--window")
             showWindow = true;
+        else if (option == "--units")
+            printUnits = true;
         else if ((option == "--close-window" || option == "--open-window") && hasValue)
             windowChanges.emplace(std::atoi(argv[++i]), option == "--open-window");
         else if (option == "--stopped" && hasValue)
@@ -359,6 +382,8 @@ int main(int argc, char** argv)
                 parameterPorts.push_back(p);
                 controlSymbols[p] = symbol;
             }
+            if (printUnits)
+                printUnit(world, plugin, port, symbol);
         }
     }
     if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)

@@ -121,6 +121,26 @@ TEST_F(Lv2HostsTest, ToolsListThePluginItsClassSevenParameterPortsAndTheFactoryP
         EXPECT_TRUE(names.contains(name)) << name;
 }
 
+TEST_F(Lv2HostsTest, ControlPortsCarryTheirParametersUnits)
+{
+    // As hosts read them: the port's units:unit and that unit's symbol in the LV2 units
+    // vocabulary. The whole numbers have none.
+    writeInput(512);
+    const auto run = host({"--units"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& p : morlane::kParameterTable)
+    {
+        SCOPED_TRACE(p.id);
+        const std::string line = "unit " + std::string(p.id) + " ";
+        if (p.isInteger)
+            EXPECT_EQ(run.out.find(line), std::string::npos) << run.out;
+        else
+            EXPECT_NE(run.out.find(line + (p.unit == morlane::ParameterUnit::Millisecond ? "ms\n" : "%\n")),
+                      std::string::npos)
+                << run.out;
+    }
+}
+
 TEST_F(Lv2HostsTest, TheBundleListsTheFactoryPresetsInThePresetOrder)
 {
     // Hosts that keep the description's order show the presets as the preset strip steps
