@@ -228,13 +228,9 @@ void printUnit(LilvWorld* world, const LilvPlugin* plugin, const LilvPort* port,
     lilv_node_free(symbolKey);
     lilv_node_free(unitKey);
 }
-} // namespace
-
-int main(int argc, char** argv)
+// What the command line asks for (see the top of this file).
+struct HostOptions
 {
-    if (argc < 5)
-        return fail("usage: FOLDER URI IN OUT [options]");
-    const std::string folder = argv[1], uriText = argv[2], inPath = argv[3], outPath = argv[4];
     std::string statePath, stateTextPath, pausePath, replayPath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
@@ -243,54 +239,76 @@ int main(int argc, char** argv)
     int stoppedBlocks = 0;
     std::multimap<int, std::pair<std::string, float>> hostSets; // by block
     std::multimap<int, bool> windowChanges;                     // by block: open (true) or close
+};
+
+std::optional<HostOptions> readOptions(int argc, char** argv)
+{
+    HostOptions options;
     for (int i = 5; i < argc; ++i)
     {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "--state" && hasValue)
-            statePath = argv[++i];
+            options.statePath = argv[++i];
         else if (option == "--state-text" && hasValue)
-            stateTextPath = argv[++i];
+            options.stateTextPath = argv[++i];
         else if (option == "--control" && hasValue)
         {
             const std::string setting = argv[++i];
             const auto equals = setting.find('=');
-            controls[setting.substr(0, equals)] = std::stof(setting.substr(equals + 1));
+            options.controls[setting.substr(0, equals)] = std::stof(setting.substr(equals + 1));
         }
         else if (option == "--position" && hasValue)
-            positionBpm = std::atof(argv[++i]);
+            options.positionBpm = std::atof(argv[++i]);
         else if (option == "--replay" && hasValue)
-            replayPath = argv[++i];
+            options.replayPath = argv[++i];
         else if (option == "--values")
-            askValues = true;
+            options.askValues = true;
         else if (option == "--told")
-            printTold = true;
+            options.printTold = true;
         else if (option == "--unset-display")
             unsetenv("DISPLAY");
         else if (option == "--pause" && hasValue)
-            pausePath = argv[++i];
+            options.pausePath = argv[++i];
         else if (option == "--no-display")
-            checkNoDisplay = true;
+            options.checkNoDisplay = true;
         else if (option == "--realtime")
-            realtime = true;
+            options.realtime = true;
         else if (option == "--window")
-            showWindow = true;
+            options.showWindow = true;
         else if (option == "--units")
-            printUnits = true;
+            options.printUnits = true;
         else if ((option == "--close-window" || option == "--open-window") && hasValue)
-            windowChanges.emplace(std::atoi(argv[++i]), option == "--open-window");
+            options.windowChanges.emplace(std::atoi(argv[++i]), option == "--open-window");
         else if (option == "--stopped" && hasValue)
-            stoppedBlocks = std::atoi(argv[++i]);
+            options.stoppedBlocks = std::atoi(argv[++i]);
         else if (option == "--host-set" && hasValue)
         {
             const std::string setting = argv[++i];
             const auto equals = setting.find('='), at = setting.find('@');
-            hostSets.emplace(std::atoi(setting.c_str() + at + 1),
-                             std::make_pair(setting.substr(0, equals), std::stof(setting.substr(equals + 1))));
+            options.hostSets.emplace(std::atoi(setting.c_str() + at + 1),
+                                     std::make_pair(setting.substr(0, equals), std::stof(setting.substr(equals + 1))));
         }
         else
-            return fail("unknown option " + option);
+        {
+            fail("unknown option " + option);
+            return std::nullopt;
+        }
     }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5)
+        return fail("usage: FOLDER URI IN OUT [options]");
+    const std::string folder = argv[1], uriText = argv[2], inPath = argv[3], outPath = argv[4];
+    const auto parsed = readOptions(argc, argv);
+    if (!parsed)
+        return 1;
+    auto commandLine = *parsed;
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -304,11 +322,11 @@ int main(int argc, char** argv)
         audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
     reader.reset();
     std::vector<RecordedRun> recording;
-    if (!replayPath.empty())
+    if (!commandLine.replayPath.empty())
     {
-        auto runs = readRecording(replayPath);
+        auto runs = readRecording(commandLine.replayPath);
         if (!runs)
-            return fail("cannot read the recording " + replayPath);
+            return fail("cannot read the recording " + commandLine.replayPath);
         recording = std::move(*runs);
         int64_t total = 0;
         for (const auto& run : recording)
@@ -374,7 +392,7 @@ int main(int argc, char** argv)
         else if (lilv_port_is_a(plugin, port, controlClass))
         {
             const std::string symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
-            if (const auto set = controls.find(symbol); set != controls.end())
+            if (const auto set = commandLine.controls.find(symbol); set != commandLine.controls.end())
                 controlValues[p] = set->second;
             lilv_instance_connect_port(instance, p, &controlValues[p]);
             if (input)
@@ -382,25 +400,26 @@ int main(int argc, char** argv)
                 parameterPorts.push_back(p);
                 controlSymbols[p] = symbol;
             }
-            if (printUnits)
+            if (commandLine.printUnits)
                 printUnit(world, plugin, port, symbol);
         }
     }
     if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
         return fail("unexpected ports");
 
-    if (!statePath.empty() || !stateTextPath.empty())
+    if (!commandLine.statePath.empty() || !commandLine.stateTextPath.empty())
     {
         juce::MemoryBlock chunk;
-        const auto& file = statePath.empty() ? stateTextPath : statePath;
+        const auto& file = commandLine.statePath.empty() ? commandLine.stateTextPath : commandLine.statePath;
         if (!juce::File(file).loadFileAsData(chunk))
             return fail("cannot read " + file);
         const auto* state =
             static_cast<const LV2_State_Interface*>(lilv_instance_get_extension_data(instance, LV2_STATE__interface));
         if (state == nullptr)
             return fail("no state interface");
-        const auto text = statePath.empty() ? std::string(static_cast<const char*>(chunk.getData()), chunk.getSize())
-                                            : chunk.toBase64Encoding().toStdString();
+        const auto text = commandLine.statePath.empty()
+                              ? std::string(static_cast<const char*>(chunk.getData()), chunk.getSize())
+                              : chunk.toBase64Encoding().toStdString();
         StateSource source{text, urids((uriText + ":StateString").c_str()), urids(LV2_ATOM__String)};
         if (state->restore(lilv_instance_get_handle(instance), StateSource::retrieve, &source, 0, features) !=
             LV2_STATE_SUCCESS)
@@ -476,20 +495,20 @@ int main(int argc, char** argv)
         lv2_atom_forge_key(&forge, urids(LV2_TIME__beatsPerBar));
         lv2_atom_forge_float(&forge, 4.0f);
         lv2_atom_forge_key(&forge, urids(LV2_TIME__beatsPerMinute));
-        lv2_atom_forge_float(&forge, static_cast<float>(positionBpm));
+        lv2_atom_forge_float(&forge, static_cast<float>(commandLine.positionBpm));
         lv2_atom_forge_pop(&forge, &object);
     };
 
     Lv2HostWindow window(plugin, instance, &map, &unmap, controlValues, controlSymbols);
-    if (showWindow && !window.open())
+    if (commandLine.showWindow && !window.open())
         return fail("cannot open the window");
     // Before a block: the window opens or closes, the host moves its controls, the window idles.
     const auto hostActs = [&](int index)
     {
-        const auto changes = windowChanges.equal_range(index);
+        const auto changes = commandLine.windowChanges.equal_range(index);
         for (auto change = changes.first; change != changes.second; ++change)
             change->second ? (void)window.open() : window.close();
-        const auto sets = hostSets.equal_range(index);
+        const auto sets = commandLine.hostSets.equal_range(index);
         for (auto set = sets.first; set != sets.second; ++set)
             for (const uint32_t p : parameterPorts)
                 if (controlSymbols[p] == set->second.first)
@@ -519,21 +538,21 @@ int main(int argc, char** argv)
         std::cout << "replay ended " << replayed << "\n";
     for (int start = 0; start < length && recording.empty(); start += kBlockSize)
     {
-        if (!pausePath.empty() && start >= length / 2)
+        if (!commandLine.pausePath.empty() && start >= length / 2)
         {
-            juce::File pause(pausePath);
+            juce::File pause(commandLine.pausePath);
             pause.create();
             while (pause.exists())
             {
                 window.idle(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            pausePath.clear();
+            commandLine.pausePath.clear();
             // Time for anything that watched a display to notice it went away.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         const int index = start / kBlockSize;
-        if (realtime)
+        if (commandLine.realtime)
         {
             // Automation on every port, a new position every fourth block, a question every
             // fifth: the audio thread's whole traffic.
@@ -544,13 +563,13 @@ int main(int argc, char** argv)
                 controlValues[p] = minimum[p] + phase * (maximum[p] - minimum[p]);
             }
             if (index % 4 == 1)
-                positionBpm = 60.0 + index % 90;
+                commandLine.positionBpm = 60.0 + index % 90;
         }
         hostActs(index);
-        if (index < stoppedBlocks)
+        if (index < commandLine.stoppedBlocks)
             continue;
-        const bool tell = positionBpm > 0.0 && (start == 0 || (realtime && index % 4 == 1));
-        const bool ask = realtime && index % 5 == 2;
+        const bool tell = commandLine.positionBpm > 0.0 && (start == 0 || (commandLine.realtime && index % 4 == 1));
+        const bool ask = commandLine.realtime && index % 5 == 2;
         block(start, std::min(kBlockSize, length - start),
               [&]
               {
@@ -565,10 +584,10 @@ int main(int argc, char** argv)
                   }
               });
     }
-    if (printTold)
+    if (commandLine.printTold)
         for (const auto& [name, value] : told)
             std::cout << "told " << name << "=" << value << "\n";
-    if (askValues)
+    if (commandLine.askValues)
     {
         told.clear();
         block(0, 0,
@@ -593,9 +612,9 @@ int main(int argc, char** argv)
         lilv_node_free(node);
     lilv_world_free(world);
 
-    if (checkNoDisplay && displayLoaded)
+    if (commandLine.checkNoDisplay && displayLoaded)
         return 3;
-    if (realtime && morlane::test::detectorIsActive() && (blockAllocations > 0 || blockLocks > 0))
+    if (commandLine.realtime && morlane::test::detectorIsActive() && (blockAllocations > 0 || blockLocks > 0))
     {
         std::cerr << "lv2 host: the blocks made " << blockAllocations << " allocations and " << blockLocks
                   << " lock or wait calls\n";
