@@ -1,8 +1,9 @@
 // Writes the LV2 bundle's description next to its binary: manifest.ttl (the plug-in, its
 // window and the factory presets by name), plugin.ttl (class, maintainer, ports with the
 // parameters' ranges, defaults and units, the window's needs) and presets.ttl (every
-// factory preset's port values and complete state), the presets in the preset order. Everything comes from the tables the
-// instance is built from and from the factory preset files themselves.
+// factory preset's port values and complete state), the presets in the preset order.
+// Everything comes from the tables the instance is built from and from the factory preset
+// files themselves.
 //
 //   pulsane_lv2_bundle_writer BUNDLE_FOLDER BINARY_FILE_NAME [FACTORY_PRESET_FOLDER]
 
