@@ -1,5 +1,6 @@
 #include "state/edit_history.h"
 
+#include "engine/parameter_table.h"
 #include "state/preset_manager.h"
 #include "state/state_change_announcer.h"
 
@@ -138,6 +139,117 @@ private:
     bool applied = false;
 };
 
+// A parameter's value (normalised) before and after one gesture. Undo and redo
+// set it outside any gesture, so the gestures' listener does not take them as
+// new steps.
+class EditHistory::ParameterChange final : public juce::UndoableAction
+{
+public:
+    ParameterChange(juce::AudioProcessorParameter& changed, float valueBefore, float valueAfter)
+        : parameter(changed), before(valueBefore), after(valueAfter)
+    {
+    }
+
+    // The gesture has already set the value when the history first performs it.
+    bool perform() override
+    {
+        if (applied)
+            parameter.setValueNotifyingHost(after);
+        applied = true;
+        return true;
+    }
+
+    bool undo() override
+    {
+        parameter.setValueNotifyingHost(before);
+        return true;
+    }
+
+    int getSizeInUnits() override { return static_cast<int>(sizeof(*this)); }
+
+private:
+    juce::AudioProcessorParameter& parameter;
+    const float before, after;
+    bool applied = false;
+};
+
+// Listens to the gestures of every host parameter: the first gesture to begin
+// begins a step named after its parameter, and each gesture that ends adds its
+// parameter's change to it.
+class EditHistory::ParameterGestures final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterGestures(EditHistory& owner) : history(owner)
+    {
+        for (auto* parameter : history.parameters.processor.getParameters())
+        {
+            parameter->addListener(this);
+            watched.add(parameter);
+        }
+        valuesAtStart.resize(static_cast<size_t>(watched.size()));
+    }
+
+    ~ParameterGestures() override
+    {
+        for (auto* parameter : watched)
+            parameter->removeListener(this);
+    }
+
+    ParameterGestures(const ParameterGestures&) = delete;
+    ParameterGestures& operator=(const ParameterGestures&) = delete;
+
+private:
+    // The words the window puts beside each control.
+    static juce::String stepName(int index)
+    {
+        switch (index)
+        {
+        case kPatternNumberIndex:
+            return "Pattern";
+        case kRateNumeratorIndex:
+        case kRateDenominatorIndex:
+            return "Rate";
+        case kSwingIndex:
+            return "Swing";
+        case kShapeIndex:
+            return "Shape";
+        case kLagIndex:
+            return "Lag";
+        case kDepthIndex:
+            return "Depth";
+        default:
+            return "Parameter";
+        }
+    }
+
+    void parameterValueChanged(int, float) override {}
+
+    void parameterGestureChanged(int index, bool starting) override
+    {
+        if (index < 0 || index >= watched.size())
+            return;
+        auto& parameter = *watched[index];
+        if (starting)
+        {
+            if (openGestures++ == 0)
+                history.beginStep(stepName(index));
+            valuesAtStart[static_cast<size_t>(index)] = parameter.getValue();
+            return;
+        }
+        if (openGestures > 0)
+            --openGestures;
+        const float before = valuesAtStart[static_cast<size_t>(index)];
+        const float after = parameter.getValue();
+        if (!same(before, after))
+            history.manager.perform(new ParameterChange(parameter, before, after));
+    }
+
+    EditHistory& history;
+    juce::Array<juce::AudioProcessorParameter*> watched;
+    std::vector<float> valuesAtStart;
+    int openGestures = 0;
+};
+
 EditHistory::EditHistory(juce::AudioProcessorValueTreeState& parameterTree, SequencerData& data, PresetManager& presets,
                          StateChangeAnnouncer& stateChangeAnnouncer)
     : parameters(parameterTree), sequencerData(data), presetManager(presets), announcer(stateChangeAnnouncer),
@@ -258,6 +370,12 @@ void EditHistory::moved()
     stepKey = 0;
     manager.beginNewTransaction(stepName);
     announcer.markChanged();
+}
+
+void EditHistory::takeParameterGestures()
+{
+    if (parameterGestures == nullptr)
+        parameterGestures = std::make_unique<ParameterGestures>(*this);
 }
 
 void EditHistory::clear()

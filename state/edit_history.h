@@ -17,7 +17,8 @@ class StateChangeAnnouncer;
 // window (one step per canvas gesture, menu command or length change) and
 // preset loads (one step that brings back the patterns, the parameters and the
 // preset name the load replaced). Parameter edits are not in it: they reach the
-// host as gestures and are the host's to undo.
+// host as gestures and are the host's to undo; with no host (the Standalone),
+// takeParameterGestures() makes them steps too.
 //
 // Edits write the patterns themselves, one atomic store per value; a Recording
 // placed around them compares the patterns before and after and keeps only the
@@ -77,6 +78,13 @@ public:
     // Forgets every step (a host restored a state the steps no longer apply to).
     void clear();
 
+    // For an instance with no host to undo its parameters: from now on each
+    // change gesture on a host parameter is a step as well, named after the
+    // parameter ("Swing", "Rate", "Pattern"); gestures that overlap (the ratio's
+    // two numbers reset together) make one step. Changes made outside a gesture
+    // (a preset load, a state restore) are not parameter steps.
+    void takeParameterGestures();
+
     int getNumUndoSteps() const;
     int getStoredBytes() const noexcept;
 
@@ -87,6 +95,8 @@ public:
 
 private:
     class Change;
+    class ParameterChange;
+    class ParameterGestures;
 
     // What a preset load changes besides the patterns.
     struct PresetSide
@@ -114,6 +124,7 @@ private:
     // What the patterns (and the preset side) held when the open recording began.
     std::unique_ptr<Values> before;
     std::unique_ptr<PresetSide> presetBefore;
+    std::unique_ptr<ParameterGestures> parameterGestures;
 
     JUCE_LEAK_DETECTOR(EditHistory)
 };
