@@ -4,25 +4,29 @@
 
 namespace morlane
 {
-CommandLine CommandLine::parse(const juce::StringArray& arguments)
+CommandLine CommandLine::parse(const juce::ArgumentList& arguments)
 {
     CommandLine command;
-    for (const auto& argument : arguments)
+    for (int i = 0; i < arguments.size(); ++i)
     {
-        if (argument == "-h" || argument == "--help")
-            return {Action::help, {}};
-        if (argument == "--version")
+        const auto argument = arguments[i];
+        if (argument.text == "--help" || argument.text == "-h")
+            return {Action::help, {}, {}, {}};
+        if (argument.text == "--version")
             command.action = Action::version;
+        else if (argument.isOption())
+            return {Action::mistake, "unknown option '" + argument.text + "'", {}, {}};
+        else if (command.audioFile == juce::File())
+            command.audioFile = argument.resolveAsFile();
         else
-            return {Action::mistake,
-                    (argument.startsWith("-") ? "unknown option '" : "unexpected argument '") + argument + "'"};
+            command.ignoredFiles.add(argument.text);
     }
     return command;
 }
 
 juce::String CommandLine::usage()
 {
-    return "Usage: pulsane-v3 [--help | --version]\n"
+    return "Usage: pulsane-v3 [--help | --version] [AUDIO-FILE]\n"
            "\n"
            "Opens " +
            kProductName +
@@ -30,7 +34,9 @@ juce::String CommandLine::usage()
            "the plug-in's window under a transport (play/stop with the space bar,\n"
            "tempo, tap tempo, metre, bar and beat), processing the audio device's\n"
            "live input or an audio file (WAV, AIFF, FLAC, Ogg Vorbis, MP3) looped in time.\n"
-           "Drop a file on the window or choose one from the source menu.\n"
+           "AUDIO-FILE becomes the looped source; or drop a file on the window, or\n"
+           "choose one from the source menu. The audio device may be ALSA or JACK\n"
+           "(chosen in the audio settings), whose transport it can follow.\n"
            "\n"
            "Settings (tempo, source, file, audio device, the patterns) are kept in\n"
            "~/" +

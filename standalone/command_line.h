@@ -4,8 +4,9 @@
 
 namespace morlane
 {
-// The Standalone application's command line: it takes no arguments beyond
-// these options, which it answers without opening a window.
+// The Standalone application's command line: --help and --version, answered
+// without opening a window, and the audio file to loop (what the desktop hands
+// over when a file is opened with the application). Anything else is a mistake.
 struct CommandLine
 {
     enum class Action
@@ -18,9 +19,13 @@ struct CommandLine
 
     Action action = Action::run;
     juce::String mistake; // what was wrong, for Action::mistake
+    // The file to loop (the first one given), resolved against the working folder.
+    juce::File audioFile;
+    // Files given after the first, which are not opened.
+    juce::StringArray ignoredFiles;
 
-    // The arguments after the program's name.
-    static CommandLine parse(const juce::StringArray& arguments);
+    // The framework's argument list (the program's name apart).
+    static CommandLine parse(const juce::ArgumentList& arguments);
     static juce::String usage();
     static juce::String version();
 };

@@ -21,7 +21,10 @@ extern "C" void onQuitSignal(int)
 }
 } // namespace
 
-StandaloneApp::StandaloneApp(ProcessorFactory factory) : createProcessor(std::move(factory)) {}
+StandaloneApp::StandaloneApp(ProcessorFactory factory, juce::File audioFileToOpen)
+    : createProcessor(std::move(factory)), fileToOpen(std::move(audioFileToOpen))
+{
+}
 
 StandaloneApp::~StandaloneApp() = default;
 
@@ -52,6 +55,8 @@ void StandaloneApp::initialise(const juce::String&)
     window->getContent().grabKeyboardFocus();
     if (damagedSettings.has_value())
         juce::AlertWindow::showAsync(damagedSettingsAlertOptions(*damagedSettings), nullptr);
+    if (fileToOpen != juce::File())
+        window->getContent().loadAudioFile(fileToOpen);
     startTimer(250);
 }
 

@@ -1,33 +1,29 @@
 // The Standalone application's entry point: our own application on the
 // framework's application class, and our own main, which answers --help and
-// --version before the framework starts.
-#include "plugin/shell/processor.h"
+// --version before the framework starts and hands the audio file named on the
+// command line to the application.
 #include "standalone/command_line.h"
 #include "standalone/standalone_app.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "standalone/standalone_processor.h"
 
 #include <iostream>
+
+namespace
+{
+// The file the command line names, for the application made below.
+juce::File fileToOpen;
+} // namespace
 
 juce::JUCEApplicationBase* juce_CreateApplication();
 
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
-    return new morlane::StandaloneApp([]() -> std::unique_ptr<juce::AudioProcessor> {
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-        auto processor = std::make_unique<MorlaneTemplateAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
-        return processor;
-    });
+    return new morlane::StandaloneApp(morlane::createStandaloneProcessor, fileToOpen);
 }
 
 int main(int argc, char* argv[])
 {
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add(juce::String::fromUTF8(argv[i]));
-
-    const auto command = morlane::CommandLine::parse(arguments);
+    const auto command = morlane::CommandLine::parse(juce::ArgumentList(argc, argv));
     switch (command.action)
     {
     case morlane::CommandLine::Action::help:
@@ -42,7 +38,10 @@ int main(int argc, char* argv[])
     case morlane::CommandLine::Action::run:
         break;
     }
+    for (const auto& ignored : command.ignoredFiles)
+        std::cerr << "pulsane-v3: opens one file at a time; '" << ignored << "' is not opened\n";
 
+    fileToOpen = command.audioFile;
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

@@ -174,6 +174,27 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
     }
 }
 
+// --help and --version answer on standard output with status 0 wherever they
+// stand, even beside a mistake, and write nothing.
+TEST_F(RenderToolTest, AnswersHelpAndVersion)
+{
+    const auto before = snapshot();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--version"}, "pulsane-render (Pulsane v3) 3.0.1\n"},
+        {{path("in.wav"), "--bits", "20", "--version"}, "pulsane-render (Pulsane v3) 3.0.1\n"},
+        {{"-h"}, "pulsane-render: runs Pulsane v3"},
+        {{"--depth", "-1", "--help", "--version"}, "pulsane-render: runs Pulsane v3"},
+    };
+    for (const auto& [arguments, start] : cases)
+    {
+        const auto result = render(arguments);
+        EXPECT_EQ(result.exitCode, 0) << start;
+        EXPECT_EQ(result.out.rfind(start, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
 // The header of a float WAV as readers of non-PCM WAV files expect it: a
 // format chunk of 18 bytes (IEEE float, an extension of size 0) and a "fact"
 // chunk with the number of frames, before the data.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -19,32 +20,36 @@ void onSignal(int)
     interrupted.store(true);
 }
 
-int fail(const juce::String& message, int status)
+// Ends the command with the message on standard error (the framework's console
+// application prints it and returns the status from main).
+[[noreturn]] void fail(const juce::String& message, int status)
 {
-    std::cerr << "pulsane-render: " << message << std::endl;
-    return status;
+    juce::ConsoleApplication::fail("pulsane-render: " + message, status);
+    std::abort(); // not reached: fail() throws
 }
 
 juce::String secondsText(juce::int64 samples, double rate)
 {
     return juce::String(static_cast<double>(samples) / rate, 2) + " s";
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Renders what the command line asks for; a mistake or a failure ends it through fail().
+void renderCommand(const juce::ArgumentList& arguments)
 {
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add(juce::String::fromUTF8(argv[i]));
-
     const auto parsed = morlane::parseRenderCommandLine(arguments, juce::File::getCurrentWorkingDirectory());
-    if (parsed.kind == morlane::ParsedCommandLine::Kind::help)
+    switch (parsed.kind)
     {
+    case morlane::ParsedCommandLine::Kind::help:
         std::cout << morlane::renderHelpText();
-        return 0;
+        return;
+    case morlane::ParsedCommandLine::Kind::version:
+        std::cout << morlane::renderVersionText();
+        return;
+    case morlane::ParsedCommandLine::Kind::error:
+        fail(parsed.error, 2);
+    case morlane::ParsedCommandLine::Kind::run:
+        break;
     }
-    if (parsed.kind == morlane::ParsedCommandLine::Kind::error)
-        return fail(parsed.error, 2);
 
     const auto& options = parsed.options;
     juce::ScopedJuceInitialiser_GUI framework;
@@ -52,15 +57,15 @@ int main(int argc, char** argv)
     if (options.makeTestSignal)
     {
         if (auto result = morlane::writeTestSignal(options); result.failed())
-            return fail(result.getErrorMessage(), 1);
+            fail(result.getErrorMessage(), 1);
         if (!options.quiet)
             std::cout << "Test signal: " << options.output.getFullPathName() << "\n";
-        return 0;
+        return;
     }
 
     morlane::OfflineRender render(options);
     if (auto result = render.open(); result.failed())
-        return fail(result.getErrorMessage(), 1);
+        fail(result.getErrorMessage(), 1);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -70,7 +75,7 @@ int main(int argc, char** argv)
     if (result.failed())
     {
         bar.finish();
-        return fail(result.getErrorMessage(), 1);
+        fail(result.getErrorMessage(), 1);
     }
     bar.finish();
 
@@ -96,5 +101,15 @@ int main(int argc, char** argv)
             std::cout << "Note: the output peaks above full scale; the float WAV keeps every sample, but lower "
                          "--depth (or the level) before converting it to a fixed-point format.\n";
     }
-    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // One command, which reads every option itself (--help and --version
+    // included); the framework's console application turns fail() into the
+    // message on standard error and the exit status.
+    juce::ConsoleApplication application;
+    application.addDefaultCommand({"", "INPUT -o OUTPUT.wav [options]", "Renders INPUT", {}, renderCommand});
+    return application.findAndRunCommand(juce::ArgumentList(argc, argv));
 }

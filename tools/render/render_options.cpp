@@ -1,5 +1,7 @@
 #include "render_options.h"
 
+#include "engine/identity.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -91,10 +93,201 @@ std::optional<RateRatio> parseRateRatio(const juce::String& text, juce::String& 
     return RateRatio{*numerator, *denominator};
 }
 
-ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, const juce::File& workingDirectory)
+namespace
+{
+// What reading the command line has found so far.
+struct Reading
+{
+    RenderOptions& options;
+    const juce::File& workingDirectory;
+    bool haveInput = false, haveOutput = false;
+    // The options with values given so far, by their long names.
+    juce::StringArray seen;
+};
+
+// Takes an option's value into the options; an empty text when it is good, the
+// message naming what is wrong otherwise.
+using TakeValue = juce::String (*)(Reading& reading, const juce::String& option, const juce::String& value);
+
+juce::String noProblem()
+{
+    return {};
+}
+
+juce::String takeOutput(Reading& reading, const juce::String&, const juce::String& value)
+{
+    if (value.isEmpty())
+        return "--output needs a file name";
+    if (value.endsWithChar('/'))
+        return "output '" + value + "' names a folder, not a file; give a file name such as '" + value + "out.wav'";
+    reading.options.output = reading.workingDirectory.getChildFile(value);
+    reading.haveOutput = true;
+    return noProblem();
+}
+
+juce::String takeBits(Reading& reading, const juce::String&, const juce::String& value)
+{
+    const auto bits = toInteger(value);
+    if (!bits || (*bits != 16 && *bits != 24 && *bits != 32))
+        return "--bits '" + value + "' must be 16, 24 or 32";
+    reading.options.bits = *bits;
+    return noProblem();
+}
+
+juce::String takeFile(Reading& reading, const juce::String& option, const juce::String& value)
+{
+    if (value.isEmpty())
+        return option + " needs a file name";
+    auto& options = reading.options;
+    (option == "--preset"  ? options.preset
+     : option == "--state" ? options.state
+                           : options.plot) = reading.workingDirectory.getChildFile(value);
+    return noProblem();
+}
+
+juce::String takePattern(Reading& reading, const juce::String&, const juce::String& value)
+{
+    const auto pattern = toInteger(value);
+    if (!pattern)
+        return "--pattern '" + value + "' is not a whole number";
+    if (*pattern < 1 || *pattern > 8)
+        return "--pattern " + value + " is out of range (1 to 8)";
+    reading.options.pattern = *pattern;
+    return noProblem();
+}
+
+juce::String takeRate(Reading& reading, const juce::String&, const juce::String& value)
+{
+    juce::String problem;
+    const auto ratio = parseRateRatio(value, problem);
+    if (!ratio)
+        return problem;
+    reading.options.rateNumerator = ratio->numerator;
+    reading.options.rateDenominator = ratio->denominator;
+    return noProblem();
+}
+
+juce::String takeBpm(Reading& reading, const juce::String&, const juce::String& value)
+{
+    const auto bpm = toNumber(value);
+    if (!bpm)
+        return "--bpm '" + value + "' is not a number";
+    if (*bpm < kLowestBpm || *bpm > kHighestBpm)
+        return "--bpm " + value + " is out of range (" + rangeText(kLowestBpm, kHighestBpm, "") + ")";
+    reading.options.bpm = *bpm;
+    return noProblem();
+}
+
+juce::String takeStartPpq(Reading& reading, const juce::String&, const juce::String& value)
+{
+    const auto ppq = toNumber(value);
+    if (!ppq)
+        return "--start-ppq '" + value + "' is not a number";
+    if (std::abs(*ppq) > kLargestStartPpq)
+        return "--start-ppq " + value + " is out of range (-1000000 to 1000000)";
+    reading.options.startPpq = *ppq;
+    return noProblem();
+}
+
+juce::String takeSeconds(Reading& reading, const juce::String&, const juce::String& value)
+{
+    const auto seconds = toNumber(value);
+    if (!seconds)
+        return "--seconds '" + value + "' is not a number";
+    if (*seconds <= 0.0 || *seconds > kLongestTestSignal)
+        return "--seconds " + value + " is out of range (more than 0, at most 600)";
+    reading.options.testSignalSeconds = *seconds;
+    return noProblem();
+}
+
+// Swing, shape, lag and depth, each within its row of numberOptions.
+juce::String takeParameter(Reading& reading, const juce::String& option, const juce::String& value)
+{
+    for (const auto& row : numberOptions)
+    {
+        if (option != row.name)
+            continue;
+        const auto number = toNumber(value);
+        if (!number)
+            return option + " '" + value + "' is not a number";
+        if (*number < row.low || *number > row.high)
+            return option + " " + value + " is out of range (" + rangeText(row.low, row.high, row.unit) + ")";
+        reading.options.*(row.target) = *number;
+    }
+    return noProblem();
+}
+
+// Every option of the command line but --help and --version: its long name, its short one if it
+// has one, and what takes its value (none for a switch).
+struct OptionRow
+{
+    const char* longName;
+    const char* shortName;
+    TakeValue take;
+};
+
+const OptionRow optionTable[] = {
+    {"--output", "-o", takeOutput},      {"--quiet", "-q", nullptr},
+    {"--force", "-f", nullptr},          {"--make-test-signal", nullptr, nullptr},
+    {"--bits", nullptr, takeBits},       {"--preset", nullptr, takeFile},
+    {"--state", nullptr, takeFile},      {"--plot", nullptr, takeFile},
+    {"--pattern", nullptr, takePattern}, {"--rate", nullptr, takeRate},
+    {"--bpm", nullptr, takeBpm},         {"--swing", nullptr, takeParameter},
+    {"--shape", nullptr, takeParameter}, {"--lag", nullptr, takeParameter},
+    {"--depth", nullptr, takeParameter}, {"--start-ppq", nullptr, takeStartPpq},
+    {"--seconds", nullptr, takeSeconds},
+};
+
+void takeSwitch(RenderOptions& options, const juce::String& name)
+{
+    if (name == "--quiet")
+        options.quiet = true;
+    else if (name == "--force")
+        options.force = true;
+    else if (name == "--make-test-signal")
+        options.makeTestSignal = true;
+}
+
+const OptionRow* findOption(const juce::String& name)
+{
+    for (const auto& row : optionTable)
+        if (name == row.longName || (row.shortName != nullptr && name == row.shortName))
+            return &row;
+    return nullptr;
+}
+
+// What the options read together ask for, or why they cannot go together.
+juce::String checkCombination(const Reading& reading)
+{
+    const auto& options = reading.options;
+    if (options.makeTestSignal)
+    {
+        if (reading.haveInput)
+            return "--make-test-signal takes no input file";
+        // Options that shape a render mean nothing here: say so rather than ignore them.
+        for (const auto& option : reading.seen)
+            if (option != "--output" && option != "--seconds" && option != "--bits")
+                return "--make-test-signal does not use " + option;
+        if (!reading.haveOutput)
+            return "--make-test-signal needs -o FILE.wav";
+        return noProblem();
+    }
+    if (reading.seen.contains("--seconds"))
+        return "--seconds goes with --make-test-signal only";
+    if (!reading.haveInput)
+        return "no input file given (see --help)";
+    if (!reading.haveOutput)
+        return "no output file given: add -o OUTPUT.wav";
+    if (options.preset != juce::File() && options.state != juce::File())
+        return "--preset and --state both given; choose one";
+    return noProblem();
+}
+} // namespace
+
+ParsedCommandLine parseRenderCommandLine(const juce::ArgumentList& arguments, const juce::File& workingDirectory)
 {
     ParsedCommandLine result;
-    auto& options = result.options;
+    Reading reading{result.options, workingDirectory, false, false, {}};
     const auto fail = [&result](const juce::String& message)
     {
         result.kind = ParsedCommandLine::Kind::error;
@@ -102,187 +295,73 @@ ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, con
         return result;
     };
 
-    bool haveInput = false, haveOutput = false;
-    juce::StringArray seen;
-
-    for (int i = 0; i < arguments.size(); ++i)
-    {
-        juce::String name = arguments[i];
-        std::optional<juce::String> inlineValue;
-
-        if (name == "--help" || name == "-h")
+    // Compared as text: the framework's own matching of short options ("-h")
+    // takes any short option holding a digit 1 for it.
+    for (const auto& argument : arguments.arguments)
+        if (argument.text == "--help" || argument.text == "-h")
         {
             result.kind = ParsedCommandLine::Kind::help;
             return result;
         }
-
-        if (!name.startsWith("-") || name == "-")
+    for (const auto& argument : arguments.arguments)
+        if (argument.text == "--version")
         {
-            if (haveInput)
-                return fail("more than one input file given ('" + options.input.getFileName() + "' and '" + name +
-                            "')");
-            options.input = workingDirectory.getChildFile(name);
-            haveInput = true;
+            result.kind = ParsedCommandLine::Kind::version;
+            return result;
+        }
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto argument = arguments[i];
+        if (!argument.isOption() || argument.text == "-")
+        {
+            if (reading.haveInput)
+                return fail("more than one input file given ('" + result.options.input.getFileName() + "' and '" +
+                            argument.text + "')");
+            result.options.input = workingDirectory.getChildFile(argument.text);
+            reading.haveInput = true;
             continue;
         }
 
-        if (name.startsWith("--") && name.containsChar('='))
-        {
-            inlineValue = name.fromFirstOccurrenceOf("=", false, false);
-            name = name.upToFirstOccurrenceOf("=", false, false);
-        }
-
-        if (name == "--quiet" || name == "-q")
-        {
-            if (inlineValue)
-                return fail(name + " takes no value");
-            options.quiet = true;
-            continue;
-        }
-        if (name == "--force" || name == "-f")
-        {
-            if (inlineValue)
-                return fail(name + " takes no value");
-            options.force = true;
-            continue;
-        }
-        if (name == "--make-test-signal")
-        {
-            if (inlineValue)
-                return fail(name + " takes no value");
-            options.makeTestSignal = true;
-            continue;
-        }
-
-        static const juce::StringArray valued{"-o",      "--output",    "--preset", "--state",   "--pattern",
-                                              "--rate",  "--bpm",       "--swing",  "--shape",   "--lag",
-                                              "--depth", "--start-ppq", "--plot",   "--seconds", "--bits"};
-        if (!valued.contains(name))
+        // "--name=value" gives the value inline; any other option takes the next argument.
+        const bool inlineValue = argument.isLongOption() && argument.text.containsChar('=');
+        const auto name = inlineValue ? argument.text.upToFirstOccurrenceOf("=", false, false) : argument.text;
+        const auto* row = findOption(name);
+        if (row == nullptr)
             return fail("unknown option '" + name + "'");
+        if (row->take == nullptr)
+        {
+            if (inlineValue)
+                return fail(name + " takes no value");
+            takeSwitch(result.options, row->longName);
+            continue;
+        }
 
         juce::String value;
         if (inlineValue)
-            value = *inlineValue;
+            value = argument.getLongOptionValue();
         else if (i + 1 < arguments.size())
-            value = arguments[++i];
+            value = arguments[++i].text;
         else
             return fail(name + " needs a value");
 
-        const juce::String canonical = name == "-o" ? juce::String("--output") : name;
-        if (seen.contains(canonical))
-            return fail(canonical + " given more than once");
-        seen.add(canonical);
-
-        if (canonical == "--output")
-        {
-            if (value.isEmpty())
-                return fail("--output needs a file name");
-            if (value.endsWithChar('/'))
-                return fail("output '" + value + "' names a folder, not a file; give a file name such as '" + value +
-                            "out.wav'");
-            options.output = workingDirectory.getChildFile(value);
-            haveOutput = true;
-        }
-        else if (canonical == "--bits")
-        {
-            const auto bits = toInteger(value);
-            if (!bits || (*bits != 16 && *bits != 24 && *bits != 32))
-                return fail("--bits '" + value + "' must be 16, 24 or 32");
-            options.bits = *bits;
-        }
-        else if (canonical == "--preset" || canonical == "--state" || canonical == "--plot")
-        {
-            if (value.isEmpty())
-                return fail(canonical + " needs a file name");
-            const juce::File file = workingDirectory.getChildFile(value);
-            (canonical == "--preset" ? options.preset : canonical == "--state" ? options.state : options.plot) = file;
-        }
-        else if (canonical == "--pattern")
-        {
-            const auto pattern = toInteger(value);
-            if (!pattern)
-                return fail("--pattern '" + value + "' is not a whole number");
-            if (*pattern < 1 || *pattern > 8)
-                return fail("--pattern " + value + " is out of range (1 to 8)");
-            options.pattern = *pattern;
-        }
-        else if (canonical == "--rate")
-        {
-            juce::String problem;
-            const auto ratio = parseRateRatio(value, problem);
-            if (!ratio)
-                return fail(problem);
-            options.rateNumerator = ratio->numerator;
-            options.rateDenominator = ratio->denominator;
-        }
-        else if (canonical == "--bpm")
-        {
-            const auto bpm = toNumber(value);
-            if (!bpm)
-                return fail("--bpm '" + value + "' is not a number");
-            if (*bpm < kLowestBpm || *bpm > kHighestBpm)
-                return fail("--bpm " + value + " is out of range (" + rangeText(kLowestBpm, kHighestBpm, "") + ")");
-            options.bpm = *bpm;
-        }
-        else if (canonical == "--start-ppq")
-        {
-            const auto ppq = toNumber(value);
-            if (!ppq)
-                return fail("--start-ppq '" + value + "' is not a number");
-            if (std::abs(*ppq) > kLargestStartPpq)
-                return fail("--start-ppq " + value + " is out of range (-1000000 to 1000000)");
-            options.startPpq = *ppq;
-        }
-        else if (canonical == "--seconds")
-        {
-            const auto seconds = toNumber(value);
-            if (!seconds)
-                return fail("--seconds '" + value + "' is not a number");
-            if (*seconds <= 0.0 || *seconds > kLongestTestSignal)
-                return fail("--seconds " + value + " is out of range (more than 0, at most 600)");
-            options.testSignalSeconds = *seconds;
-        }
-        else
-        {
-            for (const auto& option : numberOptions)
-            {
-                if (canonical != option.name)
-                    continue;
-                const auto number = toNumber(value);
-                if (!number)
-                    return fail(canonical + " '" + value + "' is not a number");
-                if (*number < option.low || *number > option.high)
-                    return fail(canonical + " " + value + " is out of range (" +
-                                rangeText(option.low, option.high, option.unit) + ")");
-                options.*(option.target) = *number;
-            }
-        }
+        const juce::String option{row->longName};
+        if (reading.seen.contains(option))
+            return fail(option + " given more than once");
+        reading.seen.add(option);
+        if (const auto problem = row->take(reading, option, value); problem.isNotEmpty())
+            return fail(problem);
     }
 
-    if (options.makeTestSignal)
-    {
-        if (haveInput)
-            return fail("--make-test-signal takes no input file");
-        // Options that shape a render mean nothing here: say so rather than ignore them.
-        for (const auto& option : seen)
-            if (option != "--output" && option != "--seconds" && option != "--bits")
-                return fail("--make-test-signal does not use " + option);
-        if (!haveOutput)
-            return fail("--make-test-signal needs -o FILE.wav");
-        result.kind = ParsedCommandLine::Kind::run;
-        return result;
-    }
-    if (seen.contains("--seconds"))
-        return fail("--seconds goes with --make-test-signal only");
-    if (!haveInput)
-        return fail("no input file given (see --help)");
-    if (!haveOutput)
-        return fail("no output file given: add -o OUTPUT.wav");
-    if (options.preset != juce::File() && options.state != juce::File())
-        return fail("--preset and --state both given; choose one");
-
+    if (const auto problem = checkCombination(reading); problem.isNotEmpty())
+        return fail(problem);
     result.kind = ParsedCommandLine::Kind::run;
     return result;
+}
+
+juce::String renderVersionText()
+{
+    return "pulsane-render (" + kProductName + ") " + kProductVersion + "\n";
 }
 
 juce::String renderHelpText()
@@ -323,6 +402,7 @@ Options (values in the units the plug-in shows):
                          -o FILE.wav instead of rendering; --seconds sets its
                          length (default 8)
   -h, --help             show this text
+  --version              show the version
 
 Options given on the command line override the preset or state. Without them
 every parameter keeps the plug-in's default (pattern 1, rate 1/16, swing 50 %,

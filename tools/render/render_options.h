@@ -29,13 +29,14 @@ struct RenderOptions
 };
 
 // The outcome of reading the command line: options to run, a request for the
-// help text, or one message that names what is wrong.
+// help text or the version, or one message that names what is wrong.
 struct ParsedCommandLine
 {
     enum class Kind
     {
         run,
         help,
+        version,
         error
     };
 
@@ -44,13 +45,17 @@ struct ParsedCommandLine
     juce::String error;
 };
 
-// Reads the arguments (without the program name). File names are resolved
-// against `workingDirectory`. Checks the syntax and ranges of every value;
-// whether files exist is checked when the render starts.
-ParsedCommandLine parseRenderCommandLine(const juce::StringArray& arguments, const juce::File& workingDirectory);
+// Reads the arguments (the framework's list: the program's name apart, each
+// argument trimmed, empty ones dropped). File names are resolved against
+// `workingDirectory`. Checks the syntax and ranges of every value; whether
+// files exist is checked when the render starts. --help (-h) and --version
+// anywhere win over everything else. Every other option is one row of the
+// option table in render_options.cpp.
+ParsedCommandLine parseRenderCommandLine(const juce::ArgumentList& arguments, const juce::File& workingDirectory);
 
-// The text printed by --help.
+// The text printed by --help, and by --version.
 juce::String renderHelpText();
+juce::String renderVersionText();
 
 // "N/D" with N in 1..16 and D in 1..32, or nothing when the text is not one.
 struct RateRatio
