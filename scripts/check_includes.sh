@@ -32,7 +32,7 @@ resources                                                                       
 tools/preset_writer    engine state plugin/shell                                    *
 tools/gallery          engine state ui plugin/shell support/ui                      *
 tools/render           engine state ui plugin/shell                                 *
-benchmarks             engine state ui plugin/shell                                 *
+benchmarks             engine state ui plugin/shell standalone                      *
 benchmarks/module      support/host                                                 * vst3
 benchmarks/gain_fixture                                                             *
 tests/support/engine   engine support/engine                                        juce_core juce_audio_basics

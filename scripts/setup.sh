@@ -14,12 +14,17 @@ packages=(
   # the Linux audio stack most music machines have (ALSA's plugins, among them
   # its JACK device, and the JACK client library): the tests must pass with them
   libasound2-plugins libjack-jackd2-0
+  # the Standalone: JACK (its client API for the transport), libsoxr for the looped
+  # file's resampling; libsamplerate is the resampler benchmark's baseline
+  libjack-jackd2-dev libsoxr-dev libsamplerate0-dev
   # the typeface embedded in the window
   fonts-inter
   # tests and benchmarks (lame encodes the MP3 input of the render tool's tests)
   libgtest-dev libgmock-dev libbenchmark-dev valgrind lame
   # real-window tests and screenshots
   xvfb xauth x11-utils xdotool imagemagick
+  # a JACK server (its dummy driver) and its tools for the Standalone's JACK tests
+  jackd2
   # LV2 hosting tools used by the format tests
   lv2-dev lilv-utils liblilv-dev
   # the Debian package: its dependencies (dpkg-shlibdeps), its checks

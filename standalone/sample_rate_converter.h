@@ -4,11 +4,12 @@
 
 namespace morlane
 {
-// Converts whole recordings from one sample rate to another, offline, with a
-// windowed-sinc kernel (Kaiser window) that also band-limits when the rate
-// goes down. The first output sample is the first input sample's instant, so a
-// converted file still starts exactly where the original does. Equal rates
-// copy the samples unchanged.
+// Converts whole recordings from one sample rate to another, offline, with
+// Debian's libsoxr at its very high quality (a linear-phase filter that also
+// band-limits when the rate goes down). The library compensates its filter's
+// delay, so the first output sample is the first input sample's instant and a
+// converted file still starts exactly where the original does. Equal rates copy
+// the samples unchanged.
 class SampleRateConverter
 {
 public:

@@ -81,18 +81,30 @@ void Morlane_StandaloneContent::loadAudioFile(const juce::File& file)
                                      nullptr);
 }
 
+juce::File Morlane_StandaloneContent::audioDialogFolder(const juce::File& lastFile)
+{
+    // A folder that does not exist would be taken for a file name to fill in.
+    for (const auto& folder :
+         {lastFile.getParentDirectory(), juce::File::getSpecialLocation(juce::File::userMusicDirectory),
+          juce::File::getSpecialLocation(juce::File::userHomeDirectory)})
+        if (folder.isDirectory())
+            return folder;
+    return juce::File::getCurrentWorkingDirectory();
+}
+
 void Morlane_StandaloneContent::chooseAudioFile()
 {
-    auto start = player.getAudioFile().getParentDirectory();
-    if (!start.isDirectory())
-        start = juce::File::getSpecialLocation(juce::File::userMusicDirectory);
-    chooser = std::make_unique<juce::FileChooser>("Open an audio file to loop", start, player.getLoader().wildcard());
+    const auto last = lastChosenFile != juce::File() ? lastChosenFile : player.getAudioFile();
+    chooser = std::make_unique<juce::FileChooser>("Open an audio file to loop", audioDialogFolder(last),
+                                                  player.getLoader().wildcard());
     chooser->launchAsync(
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
         [safe = juce::Component::SafePointer<Morlane_StandaloneContent>(this)](const juce::FileChooser& fc)
         {
-            if (safe != nullptr && fc.getResult() != juce::File())
-                safe->loadAudioFile(fc.getResult());
+            if (safe == nullptr || fc.getResult() == juce::File())
+                return;
+            safe->lastChosenFile = fc.getResult();
+            safe->loadAudioFile(fc.getResult());
         });
 }
 

@@ -28,6 +28,10 @@ public:
     // Loads the file as the source; a file that cannot be used is reported in an alert.
     void loadAudioFile(const juce::File& file);
     void chooseAudioFile();
+    // Where the file dialog opens: the folder of the last file chosen or looped,
+    // else the Music folder, else home; always a folder that exists, so that the
+    // dialog fills in no name.
+    static juce::File audioDialogFolder(const juce::File& lastFile);
     void showAudioSettings();
 
     bool keyPressed(const juce::KeyPress& key) override;
@@ -45,6 +49,8 @@ private:
     Morlane_TransportStrip strip;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::FileChooser> chooser;
+    // The last file chosen in the dialog this session, loaded or not.
+    juce::File lastChosenFile;
     bool dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Morlane_StandaloneContent)

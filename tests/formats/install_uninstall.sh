@@ -36,7 +36,7 @@ expect_files "$entry" "$home/.local/share/icons/hicolor/scalable/apps/pulsane-v3
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 fi
-grep -q -x "Exec=$home/.local/bin/pulsane-v3" "$entry" || { cat "$entry"; fail "the desktop entry does not start the installed program"; }
+grep -q -x "Exec=$home/.local/bin/pulsane-v3 %F" "$entry" || { cat "$entry"; fail "the desktop entry does not start the installed program"; }
 grep -q -x "Icon=pulsane-v3" "$entry" || fail "the desktop entry names no icon"
 HOME="$home" "$home/.local/bin/pulsane-v3" --help | grep -q '^Usage: pulsane-v3' || fail "installed pulsane-v3 --help"
 
@@ -79,7 +79,7 @@ expect_files "$prefix/lib/vst3/Pulsane v3.vst3/Contents/x86_64-linux/Pulsane v3.
   "$prefix/share/applications/pulsane-v3.desktop" "$prefix/share/icons/hicolor/48x48/apps/pulsane-v3.png" \
   "$prefix/share/man/man1/pulsane-v3.1.gz" "$prefix/share/doc/pulsane-v3/copyright" \
   "$prefix/share/doc/pulsane-v3/changelog.gz"
-grep -q -x "Exec=$prefix/bin/pulsane-v3" "$prefix/share/applications/pulsane-v3.desktop" || fail "system desktop entry"
+grep -q -x "Exec=$prefix/bin/pulsane-v3 %F" "$prefix/share/applications/pulsane-v3.desktop" || fail "system desktop entry"
 [ ! -e "$prefix/share/Morlane/Pulsane v3/Presets/User" ] || fail "a system install made a User preset folder"
 [ ! -e "$home/.vst3/Pulsane v3.vst3" ] || fail "a system install wrote into the home folder"
 [ ! -e "$home/.local/share/applications/pulsane-v3.desktop" ] || fail "a system install wrote a desktop entry into the home folder"
