@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree and checks it as a user and a
-# distribution would: lintian finds no error and no warning, it holds exactly
+# distribution would: lintian finds no error, no warning and no hardening tag
+# (Debian's hardening flags are in every optimised build), it holds exactly
 # the files of the system install, and what it unpacks (dpkg-deb -x into a
 # throw-away root) works: the VST3 bundle passes the host tests, the LV2 and
 # VST3 bundles render what the built ones render, and the programs run.
@@ -29,6 +30,14 @@ if grep -E '^(E|W):' "$work/lintian.txt"; then
   fail "lintian reports errors or warnings"
 fi
 echo "lintian: no error, no warning"
+# Built with Debian's hardening flags: none of lintian's hardening tags, at any level.
+lintian --info --tags hardening-no-relro,hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-pie \
+  "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/hardening.txt" || true
+if grep -q 'hardening-' "$work/hardening.txt"; then
+  cat "$work/hardening.txt"
+  fail "the binaries are not built with Debian's hardening flags"
+fi
+echo "lintian: hardened (relro, now, fortified functions, PIE)"
 
 # Its control data: dependencies computed from the binaries.
 depends="$(dpkg-deb -f "$deb" Depends)"
