@@ -10,7 +10,7 @@ set(PULSANE_JUCE_DEFINITIONS
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     # JACK as a device type of the Standalone (the framework opens libjack at run
-    # time, so a machine without it still runs on ALSA); its client, and so its
+    # time; the Standalone links it for the transport); its client, and so its
     # ports ("Pulsane v3:out_1"), carry the product's name.
     JUCE_JACK=1
     "JUCE_JACK_CLIENT_NAME=\"Pulsane v3\""

@@ -35,10 +35,12 @@ void FileLooper::render(const LoopAudio* audio, const StandaloneTransport& trans
     }
 
     const auto first = transport.blockStartSample();
-    if (!wasPlaying || audio != current || first < passStart)
+    // A transport that jumped (a followed one was moved) starts the pass afresh.
+    if (!wasPlaying || audio != current || first < passStart || first != nextFirst)
         startPass(*audio, transport, first);
     wasPlaying = true;
     current = audio;
+    nextFirst = first + numSamples;
 
     const auto length = static_cast<std::int64_t>(audio->samples.getNumSamples());
     const float* sourceLeft = audio->samples.getReadPointer(0);

@@ -41,5 +41,7 @@ private:
     std::int64_t passBar = 0;
     std::int64_t passStart = 0;
     std::int64_t passBars = 1;
+    // Where the next block starts when the transport plays on without a jump.
+    std::int64_t nextFirst = 0;
 };
 } // namespace morlane

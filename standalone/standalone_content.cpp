@@ -1,5 +1,6 @@
 #include "standalone/standalone_content.h"
 
+#include "standalone/audio_settings.h"
 #include "ui/palette.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -110,11 +111,8 @@ void Morlane_StandaloneContent::chooseAudioFile()
 
 void Morlane_StandaloneContent::showAudioSettings()
 {
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(player.getDeviceManager(), 0, 2, 1, 2, false,
-                                                                         false, true, false);
-    selector->setSize(500, 400);
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(selector.release());
+    options.content.setOwned(new Morlane_AudioSettings(player));
     options.dialogTitle = "Audio Settings";
     options.dialogBackgroundColour = Colours::background;
     options.escapeKeyTriggersCloseButton = true;

@@ -9,6 +9,22 @@ namespace
 {
 const juce::String kInputSource{"input"};
 const juce::String kFileSource{"file"};
+// A device of the framework's ALSA type stops calling back without a word when
+// its card goes: this long without a callback counts as gone.
+constexpr double kSilentDeviceMilliseconds = 2000.0;
+// How often a lost device, and the sound cards, are looked for.
+constexpr double kSearchMilliseconds = 2000.0;
+
+// The sound cards' device files: they change when a card comes or goes.
+juce::StringArray soundDeviceFiles()
+{
+    juce::StringArray names;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(juce::File("/dev/snd"), false, "*", juce::File::findFilesAndDirectories))
+        names.add(entry.getFile().getFileName());
+    names.sort(false);
+    return names;
+}
 } // namespace
 
 StandalonePlayer::StandalonePlayer(std::unique_ptr<juce::AudioProcessor> processorToPlay,
@@ -19,6 +35,7 @@ StandalonePlayer::StandalonePlayer(std::unique_ptr<juce::AudioProcessor> process
     processor->setPlayHead(&transport);
     processor->setRateAndBufferSizeDetails(44100.0, 512);
 
+    JackTransportClient::silenceLibraryMessages();
     restoreSettings();
     deviceManager.addChangeListener(this);
     startTimer(500);
@@ -32,6 +49,8 @@ StandalonePlayer::~StandalonePlayer()
         settings.setValue(StandaloneSettings::audioSetupKey, xml.get());
     deviceManager.removeAudioCallback(this);
     deviceManager.closeAudioDevice();
+    followedClient.store(nullptr);
+    jack.close();
     savePluginState();
     processor->setPlayHead(nullptr);
 }
@@ -45,6 +64,7 @@ void StandalonePlayer::restoreSettings()
         transport.setTimeSignature(*signature);
 
     inputIsMuted.store(settings.getBoolValue(StandaloneSettings::muteInputKey, true));
+    followJack = settings.getBoolValue(StandaloneSettings::followJackTransportKey, false);
 
     juce::MemoryBlock state;
     if (state.fromBase64Encoding(settings.getValue(StandaloneSettings::pluginStateKey)) && state.getSize() > 0)
@@ -77,7 +97,52 @@ void StandalonePlayer::openAudioDevice(std::vector<std::unique_ptr<juce::AudioIO
     const auto saved = settings.getXmlValue(StandaloneSettings::audioSetupKey);
     // Without any device this leaves none open, which the window reports.
     deviceManager.initialise(2, 2, saved.get(), true);
+    soundDevicesSeen = soundDeviceFiles();
+    updateFollowing();
     sendChangeMessage();
+}
+
+void StandalonePlayer::rescanDevices()
+{
+    deviceManager.rescanDevices();
+    soundDevicesSeen = soundDeviceFiles();
+}
+
+bool StandalonePlayer::isJackDevice() const
+{
+    const auto* device = deviceManager.getCurrentAudioDevice();
+    return device != nullptr && device->getTypeName() == "JACK";
+}
+
+void StandalonePlayer::updateFollowing()
+{
+    if (followJack && isJackDevice() && jack.open())
+        followedClient.store(&jack);
+    else
+        followedClient.store(nullptr);
+}
+
+void StandalonePlayer::setFollowJackTransport(bool shouldFollow)
+{
+    followJack = shouldFollow;
+    settings.setValue(StandaloneSettings::followJackTransportKey, shouldFollow);
+    updateFollowing();
+    sendChangeMessage();
+}
+
+void StandalonePlayer::setPlaying(bool shouldPlay)
+{
+    if (shouldPlay && !hasDevice())
+        return;
+    if (auto* followed = followedClient.load())
+        shouldPlay ? followed->start() : followed->stop();
+    else
+        transport.setPlaying(shouldPlay);
+}
+
+bool StandalonePlayer::isPlaying() const noexcept
+{
+    return isFollowingJack() ? transport.wasHeardPlaying() : transport.isPlaying();
 }
 
 juce::String StandalonePlayer::describeDevice()
@@ -86,8 +151,9 @@ juce::String StandalonePlayer::describeDevice()
     if (device == nullptr)
         return "no audio device";
     const auto rate = device->getCurrentSampleRate();
-    return device->getName() + ", " + juce::String(rate / 1000.0, rate == std::floor(rate / 1000.0) * 1000.0 ? 0 : 1) +
-           " kHz";
+    const auto name = device->getTypeName() == "JACK" ? "JACK: " + device->getName() : device->getName();
+    return name + ", " + juce::String(rate / 1000.0, rate == std::floor(rate / 1000.0) * 1000.0 ? 0 : 1) + " kHz" +
+           (isFollowingJack() ? juce::String::fromUTF8(" \xc2\xb7 JACK transport") : juce::String());
 }
 
 void StandalonePlayer::setTempo(double bpm)
@@ -152,6 +218,9 @@ void StandalonePlayer::changeListenerCallback(juce::ChangeBroadcaster*)
     // The device changed (opened, closed, another one chosen).
     if (auto xml = deviceManager.createStateXml())
         settings.setValue(StandaloneSettings::audioSetupKey, xml.get());
+    if (hasDevice())
+        deviceLost = false;
+    updateFollowing();
     sendChangeMessage();
 }
 
@@ -165,6 +234,67 @@ void StandalonePlayer::setInputMuted(bool muted)
 void StandalonePlayer::timerCallback()
 {
     loopExchange.collect();
+    watchDevice();
+}
+
+void StandalonePlayer::watchDevice()
+{
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    auto* device = deviceManager.getCurrentAudioDevice();
+    if (device != watchedDevice)
+    {
+        watchedDevice = device;
+        lastCallbackTime = now;
+    }
+    if (const auto count = callbacks.load(); count != callbacksSeen)
+    {
+        callbacksSeen = count;
+        lastCallbackTime = now;
+    }
+    if (device != nullptr)
+    {
+        // The framework's JACK device closes itself when its server shuts down.
+        const bool silent = device->getTypeName() == "ALSA" && now - lastCallbackTime > kSilentDeviceMilliseconds;
+        if (!device->isOpen() || silent || (isFollowingJack() && jack.serverWentAway()))
+        {
+            loseDevice();
+            return;
+        }
+    }
+    if (now - lastSearchTime < kSearchMilliseconds)
+        return;
+    lastSearchTime = now;
+    if (deviceLost)
+        lookForLostDevice();
+    else if (const auto cards = soundDeviceFiles(); cards != soundDevicesSeen)
+        rescanDevices(); // a card came or went: the framework closes a device that went
+}
+
+void StandalonePlayer::loseDevice()
+{
+    deviceLost = true;
+    transport.setPlaying(false);
+    deviceManager.closeAudioDevice();
+    // No callback runs now: the transport client can go too.
+    followedClient.store(nullptr);
+    jack.close();
+    watchedDevice = nullptr;
+    lastSearchTime = juce::Time::getMillisecondCounterHiRes();
+    sendChangeMessage();
+}
+
+void StandalonePlayer::lookForLostDevice()
+{
+    rescanDevices();
+    // Only the device the settings remember (or, with none remembered, the default).
+    const auto saved = settings.getXmlValue(StandaloneSettings::audioSetupKey);
+    deviceManager.initialise(2, 2, saved.get(), saved == nullptr);
+    if (hasDevice())
+    {
+        deviceLost = false;
+        updateFollowing();
+        sendChangeMessage();
+    }
 }
 
 void StandalonePlayer::audioDeviceAboutToStart(juce::AudioIODevice* device)
@@ -200,6 +330,8 @@ void StandalonePlayer::audioDeviceIOCallbackWithContext(const float* const* inpu
                                                         float* const* outputChannelData, int numOutputChannels,
                                                         int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
+    callbacks.fetch_add(1, std::memory_order_relaxed);
+    auto* followed = followedClient.load();
     const LoopAudio* loop = loopExchange.acquire();
     const auto currentSource = static_cast<Source>(source.load());
     const bool inputLive = currentSource == Source::input && !inputIsMuted.load() && numInputChannels > 0;
@@ -212,7 +344,16 @@ void StandalonePlayer::audioDeviceIOCallbackWithContext(const float* const* inpu
         float* left = work.getWritePointer(0);
         float* right = work.getWritePointer(1);
 
-        transport.beginBlock();
+        if (followed != nullptr)
+        {
+            auto position = followed->query();
+            position.frame += done;
+            transport.beginFollowedBlock(position);
+        }
+        else
+        {
+            transport.beginBlock();
+        }
         if (currentSource == Source::file)
         {
             looper.render(loop, transport, left, right, n);

@@ -2,7 +2,9 @@
 
 #include "standalone/audio_file_loader.h"
 #include "standalone/file_looper.h"
+#include "standalone/jack_transport_client.h"
 #include "standalone/loop_audio_exchange.h"
+#include "standalone/standalone_device_manager.h"
 #include "standalone/standalone_transport.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -23,8 +25,13 @@ namespace morlane
 // speakers, a microphone and an effect in between, the sound would otherwise
 // build up to a howl), and the choice is remembered.
 //
-// Everything the user sets (tempo, metre, source, file, the guard, the device)
-// and the plug-in's state are kept in the settings given. The audio callback
+// The device may be JACK's; then the transport can follow JACK's instead of its
+// own. A device that goes away (its card unplugged, its JACK server stopped)
+// is closed, so the window shows that there is none, and opened again once it
+// is back.
+//
+// Everything the user sets (tempo, metre, source, file, the guard, the device,
+// following JACK) and the plug-in's state are kept in the settings given. The audio callback
 // never allocates, locks or waits; it takes what the window set once per block.
 class StandalonePlayer : public juce::AudioIODeviceCallback,
                          public juce::ChangeBroadcaster,
@@ -53,6 +60,19 @@ public:
     StandaloneTransport& getTransport() noexcept { return transport; }
     // The device's name and rate, or "no audio device".
     juce::String describeDevice();
+    bool hasDevice() const noexcept { return deviceManager.getCurrentAudioDevice() != nullptr; }
+    // Reads the device lists again (the settings do so when they open).
+    void rescanDevices();
+
+    // Play and stop: the own transport's, or JACK's while following it.
+    void setPlaying(bool shouldPlay);
+    bool isPlaying() const noexcept;
+    // The choice (remembered); it applies while the device is JACK's.
+    void setFollowJackTransport(bool shouldFollow);
+    bool getFollowJackTransport() const noexcept { return followJack; }
+    bool isJackDevice() const;
+    // The transport follows JACK's now.
+    bool isFollowingJack() const noexcept { return followedClient.load() != nullptr; }
 
     // Changes that are remembered.
     void setTempo(double bpm);
@@ -86,6 +106,11 @@ public:
 private:
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void timerCallback() override;
+    // A device that stopped working is closed; a lost one is looked for again.
+    void watchDevice();
+    void loseDevice();
+    void lookForLostDevice();
+    void updateFollowing();
     void prepareLoopForDevice(bool newRecording);
     void restoreSettings();
 
@@ -103,6 +128,10 @@ private:
     std::atomic<bool> inputIsMuted{true};
     LoopAudioExchange loopExchange;
     std::atomic<double> deviceRate{0.0};
+    // Set while the transport follows JACK's (the audio callback reads it).
+    std::atomic<JackTransportClient*> followedClient{nullptr};
+    // Audio callbacks so far, for the watch on a device that stops calling.
+    std::atomic<std::uint64_t> callbacks{0};
 
     // Audio callback only (sized before it starts).
     FileLooper looper;
@@ -111,7 +140,15 @@ private:
     int blockCapacity = 0;
     int processorChannels = 2;
 
-    juce::AudioDeviceManager deviceManager;
+    JackTransportClient jack;
+    bool followJack = false;
+    // Message thread: the device watch.
+    juce::AudioIODevice* watchedDevice = nullptr;
+    std::uint64_t callbacksSeen = 0;
+    double lastCallbackTime = 0.0, lastSearchTime = 0.0;
+    bool deviceLost = false;
+    juce::StringArray soundDevicesSeen;
+    StandaloneDeviceManager deviceManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StandalonePlayer)
 };

@@ -18,6 +18,8 @@ namespace StandaloneSettings
 {
 // The audio device, as the framework's device manager describes it.
 inline const juce::String audioSetupKey{"audioSetup"};
+// Whether the transport follows JACK's while the device is JACK's.
+inline const juce::String followJackTransportKey{"followJackTransport"};
 // The feedback guard: live input stays muted until the user enables it.
 inline const juce::String muteInputKey{"shouldMuteInput"};
 // The plug-in's complete state (patterns, parameters, preset path), as the host chunk in base64.

@@ -107,12 +107,49 @@ void StandaloneTransport::beginBlock() noexcept
         blockSignature = signature;
     }
 
+    publishBlock(ppq);
+}
+
+void StandaloneTransport::beginFollowedBlock(const Followed& followed) noexcept
+{
+    playing = followed.rolling;
+    samplePosition = followed.frame;
+    double ppq = 0.0;
+    if (followed.hasBarAndBeat)
+    {
+        const morlane::TimeSignature signature{juce::roundToInt(followed.beatsPerBar),
+                                               juce::roundToInt(followed.beatType)};
+        if (signature.isCountable())
+            blockSignature = signature;
+        const double quartersPerBeat = 4.0 / followed.beatType;
+        blockTempo = limitTempo(followed.beatsPerMinute * quartersPerBeat);
+        barAnchor = followed.bar - 1;
+        barAnchorPpq = static_cast<double>(barAnchor) * followed.beatsPerBar * quartersPerBeat;
+        ppq = barAnchorPpq + (followed.beat - 1 + followed.beatFraction) * quartersPerBeat;
+    }
+    else
+    {
+        blockTempo = tempo.load();
+        blockSignature = unpack(signatureRequested.load());
+        barAnchor = 0;
+        barAnchorPpq = 0.0;
+        ppq = static_cast<double>(samplePosition) * blockTempo / (60.0 * rate);
+    }
+    anchorSample = samplePosition;
+    anchorPpq = ppq;
+    publishBlock(ppq);
+}
+
+void StandaloneTransport::publishBlock(double ppq) noexcept
+{
     const auto bar = barAtPpq(ppq);
     const double barStart = barStartPpq(bar);
     const int beat =
         juce::jlimit(0, blockSignature.numerator - 1,
                      static_cast<int>(std::floor((ppq - barStart) / blockSignature.quarterNotesPerBeat() + 1.0e-9)));
     barAndBeat.store((static_cast<std::uint64_t>(bar + 1) << 32) | static_cast<std::uint64_t>(beat + 1));
+    heardTempo.store(blockTempo);
+    heardPlaying.store(playing);
 
     position.setIsPlaying(playing);
     position.setIsRecording(false);

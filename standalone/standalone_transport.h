@@ -19,6 +19,8 @@ namespace morlane
 // - a tempo change keeps the musical position and continues at the new rate;
 // - a metre change keeps the current bar's start and counts bars of the new
 //   length from there.
+// Instead of its own, a block may follow a transport outside (JACK's): its play
+// state and position, and its tempo and metre when it has bar and beat.
 // Every value the two threads share is one atomic; the audio side never
 // allocates, locks or waits.
 class StandaloneTransport final : public juce::AudioPlayHead
@@ -47,11 +49,35 @@ public:
         int beat = 1;
     };
     BarAndBeat getBarAndBeat() const noexcept;
+    // What the last block played at and whether it played: the requests above,
+    // or what a followed transport said.
+    double getHeardTempo() const noexcept { return heardTempo.load(); }
+    bool wasHeardPlaying() const noexcept { return heardPlaying.load(); }
+
+    // A transport outside, as one block starts: its play state and its frame (a
+    // sample count from its start) and, when it has them, its tempo (beats of
+    // beatType per minute), metre and bar, beat (both from 1) and how far into
+    // the beat it is. Without bar and beat, the position counts at this
+    // transport's own tempo and metre from the frame.
+    struct Followed
+    {
+        bool rolling = false;
+        std::int64_t frame = 0;
+        bool hasBarAndBeat = false;
+        double beatsPerMinute = 120.0;
+        double beatsPerBar = 4.0;
+        double beatType = 4.0;
+        std::int32_t bar = 1;
+        std::int32_t beat = 1;
+        double beatFraction = 0.0;
+    };
 
     // Audio thread, or while no audio runs.
     void prepare(double sampleRate) noexcept;
     // Takes the requested tempo, metre and play state for the block that starts now.
     void beginBlock() noexcept;
+    // Takes the followed transport's position instead.
+    void beginFollowedBlock(const Followed& followed) noexcept;
     // The block has played this many samples.
     void endBlock(int numSamples) noexcept;
     juce::Optional<PositionInfo> getPosition() const override;
@@ -75,6 +101,8 @@ private:
     static morlane::TimeSignature unpack(int packed) noexcept { return {packed / 64, packed % 64}; }
     double ppqAt(std::int64_t sample) const noexcept;
     std::int64_t barAtPpq(double ppq) const noexcept;
+    // The block's position, counter and published values from the fields above.
+    void publishBlock(double ppq) noexcept;
 
     // Requests from the window.
     std::atomic<double> tempo{kDefaultTempo};
@@ -82,6 +110,8 @@ private:
     std::atomic<int> signatureRequested{pack({})};
     // Published for the counter: bar in the upper half, beat in the lower.
     std::atomic<std::uint64_t> barAndBeat{(std::uint64_t{1} << 32) | 1u};
+    std::atomic<double> heardTempo{kDefaultTempo};
+    std::atomic<bool> heardPlaying{false};
 
     // Audio thread.
     double rate = 44100.0;

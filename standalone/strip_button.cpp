@@ -34,7 +34,9 @@ void Morlane_StripButton::setGlyph(Glyph newGlyph)
 
 void Morlane_StripButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    const auto colour = findColour(down ? pressedColourId : foregroundColourId);
+    // Disabled (play without a device): dimmed.
+    const auto colour =
+        findColour(down ? pressedColourId : foregroundColourId).withMultipliedAlpha(isEnabled() ? 1.0f : 0.35f);
     const auto bounds = getLocalBounds().toFloat().reduced(0.5f);
     g.setColour(highlighted ? Colours::dark : Colours::darker);
     g.fillRoundedRectangle(bounds, 3.0f);

@@ -16,11 +16,15 @@ std::optional<TimeSignature> TimeSignature::fromString(const juce::String& text)
         return std::nullopt;
 
     const TimeSignature signature{lower.getIntValue(), upper.getIntValue()};
-    const bool denominatorOffered = signature.denominator == 2 || signature.denominator == 4 ||
-                                    signature.denominator == 8 || signature.denominator == 16;
-    if (signature.numerator < 1 || signature.numerator > 16 || !denominatorOffered)
+    if (!signature.isCountable())
         return std::nullopt;
     return signature;
+}
+
+bool TimeSignature::isCountable() const noexcept
+{
+    const bool denominatorOffered = denominator == 2 || denominator == 4 || denominator == 8 || denominator == 16;
+    return numerator >= 1 && numerator <= 16 && denominatorOffered;
 }
 
 const std::vector<TimeSignature>& TimeSignature::choices()

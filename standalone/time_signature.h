@@ -21,6 +21,8 @@ struct TimeSignature
     juce::String toString() const;
     // A numerator of 1 to 16 over 2, 4, 8 or 16, written as toString writes it; nothing otherwise.
     static std::optional<TimeSignature> fromString(const juce::String& text);
+    // A numerator of 1 to 16 over 2, 4, 8 or 16 (what the transport counts).
+    bool isCountable() const noexcept;
     // The metres the transport offers, in menu order.
     static const std::vector<TimeSignature>& choices();
 

@@ -61,8 +61,7 @@ Morlane_TransportStrip::~Morlane_TransportStrip()
 
 void Morlane_TransportStrip::togglePlaying()
 {
-    auto& transport = player.getTransport();
-    transport.setPlaying(!transport.isPlaying());
+    player.setPlaying(!player.isPlaying());
     refresh();
 }
 
@@ -82,14 +81,27 @@ juce::String Morlane_TransportStrip::counterText() const
     return juce::String(position.bar) + "." + juce::String(position.beat);
 }
 
-void Morlane_TransportStrip::refresh()
+void Morlane_TransportStrip::showPlayState()
 {
     auto& transport = player.getTransport();
-    const bool playing = transport.isPlaying();
+    const bool playing = player.isPlaying();
+    const bool following = player.isFollowingJack();
     playButton.setGlyph(playing ? Morlane_StripButton::Glyph::stop : Morlane_StripButton::Glyph::play);
     playButton.setTitle(playing ? "Stop" : "Play");
     playButton.setColour(Morlane_StripButton::foregroundColourId, playing ? Colours::green : Colours::white);
-    tempoField.setValue(transport.getTempo());
+    playButton.setEnabled(player.hasDevice());
+    playButton.setTooltip(!player.hasDevice() ? "No audio device: nothing can play. Choose one in the audio settings "
+                                                "(the device box on the right)."
+                          : following ? (playing ? "Stop JACK's transport (space)" : "Start JACK's transport (space)")
+                          : playing   ? "Stop; the position stays (space)"
+                                      : "Play from bar 1 (space)");
+    tempoField.setValue(following ? transport.getHeardTempo() : transport.getTempo());
+}
+
+void Morlane_TransportStrip::refresh()
+{
+    auto& transport = player.getTransport();
+    showPlayState();
     signatureButton.setText(transport.getTimeSignature().toString());
 
     const bool fileSource = player.getSource() == StandalonePlayer::Source::file;
@@ -130,7 +142,7 @@ void Morlane_TransportStrip::paint(juce::Graphics& g)
     g.fillRect(0, kHeight - 1, kWidth, 1);
 
     g.setFont(Fonts::time());
-    g.setColour(player.getTransport().isPlaying() ? Colours::green : Colours::white);
+    g.setColour(player.isPlaying() ? Colours::green : Colours::white);
     g.drawText(shownCounter, counterBounds(), juce::Justification::centred, false);
     g.setColour(Colours::grey);
     g.fillRect(310, 10, 1, 16);
@@ -139,6 +151,9 @@ void Morlane_TransportStrip::paint(juce::Graphics& g)
 
 void Morlane_TransportStrip::timerCallback()
 {
+    // JACK's transport may start, stop or change its tempo from elsewhere.
+    if (player.isFollowingJack())
+        showPlayState();
     const auto text = counterText();
     if (text != shownCounter)
     {

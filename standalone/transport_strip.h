@@ -44,6 +44,8 @@ public:
 
 private:
     void timerCallback() override;
+    // The play button (disabled without a device) and the tempo shown.
+    void showPlayState();
     void changeListenerCallback(juce::ChangeBroadcaster*) override;
     void showSignatureMenu();
     void showSourceMenu();

@@ -170,9 +170,23 @@ TEST(StandaloneStrip, ShowsWhenThereIsNoAudioDevice)
     PlayerRig rig(std::make_unique<standalone_test::RecordingProcessor>(), {}, false);
     morlane::Morlane_TransportStrip strip(*rig.player);
     EXPECT_EQ(strip.deviceButton.getText(), "no audio device");
-    // Play and tempo still answer; nothing runs.
+    // Nothing can play: play is disabled and says why; neither it nor the space bar starts a
+    // transport that would seem to run. The tempo still answers.
+    EXPECT_FALSE(strip.playButton.isEnabled());
+    EXPECT_TRUE(strip.playButton.getTooltip().startsWith("No audio device"));
     Mouse(strip.playButton).click(10, 10);
-    EXPECT_TRUE(rig.player->getTransport().isPlaying());
+    strip.togglePlaying();
+    EXPECT_FALSE(rig.player->getTransport().isPlaying());
     EXPECT_EQ(strip.counterText(), "1.1");
+    rig.player->setTempo(90.0);
+    strip.refresh();
+    EXPECT_EQ(strip.tempoField.getValue(), 90.0);
+
+    // A device that comes gives play back (the player tells the strip).
+    rig.openDevice();
+    testing_support::runDispatchLoopUntil(30);
+    EXPECT_TRUE(strip.playButton.isEnabled());
+    strip.togglePlaying();
+    EXPECT_TRUE(rig.player->getTransport().isPlaying());
 }
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace morlane
+{
+// The framework's device manager with the Standalone's device types: JACK
+// first (with a server running, a first start plays through it, connected to
+// the system's ports), then ALSA; each reads its devices again whenever
+// rescanDevices() asks, and a device that went away is closed by the framework
+// (a listener hears of it as a change).
+class StandaloneDeviceManager final : public juce::AudioDeviceManager
+{
+public:
+    StandaloneDeviceManager() = default;
+
+    // Reads every type's device list again (message thread).
+    void rescanDevices();
+
+protected:
+    void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override;
+};
+} // namespace morlane
