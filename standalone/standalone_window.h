@@ -10,8 +10,9 @@ namespace morlane
 {
 // The Standalone application's window, "Pulsane v3": its own title bar with a
 // close and a minimise button, the transport strip and the plug-in's window.
-// It follows the plug-in window's size and remembers where it was.
-class Morlane_StandaloneWindow : public juce::DocumentWindow
+// It follows the plug-in window's size, its title bar (text and buttons)
+// scaled with it, and remembers where it was.
+class Morlane_StandaloneWindow : public juce::DocumentWindow, private juce::ComponentListener
 {
 public:
     Morlane_StandaloneWindow(StandalonePlayer& player, juce::PropertySet& settings);
@@ -23,7 +24,13 @@ public:
 
     void closeButtonPressed() override;
 
+    // The title bar's height at scale 1.
+    static constexpr int kTitleBarHeight = 26;
+
 private:
+    void componentMovedOrResized(juce::Component& component, bool wasMoved, bool wasResized) override;
+    void scaleTitleBar();
+
     juce::PropertySet& settings;
     Morlane_StandaloneContent content;
 

@@ -1,6 +1,7 @@
 #include "standalone_under_test.h"
 
 #include "plugin/shell/processor.h"
+#include "standalone/standalone_processor.h"
 #include "standalone/standalone_settings.h"
 #include "support/plugin/fake_audio_device.h"
 #include "window_harness.h"
@@ -14,8 +15,7 @@ StandaloneUnderTest::StandaloneUnderTest()
     folder.createDirectory();
     settings = std::make_unique<juce::PropertiesFile>(folder.getChildFile("Standalone.settings"),
                                                       morlane::StandaloneSettings::options());
-    playerInstance =
-        std::make_unique<morlane::StandalonePlayer>(std::make_unique<MorlaneTemplateAudioProcessor>(), *settings);
+    playerInstance = std::make_unique<morlane::StandalonePlayer>(morlane::createStandaloneProcessor(), *settings);
     testing_support::FakeDeviceSettings device;
     device.runsInRealTime = true;
     std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;

@@ -10,7 +10,7 @@
 namespace window_test
 {
 // The Standalone application's window in this process, as the application
-// builds it: the plug-in's processor played by the Standalone's player on a
+// builds it: the plug-in's processor (as the Standalone makes it) played by the Standalone's player on a
 // test audio device that runs in real time, its settings in a throw-away file.
 // Built, shown and destroyed on the message thread.
 class StandaloneUnderTest

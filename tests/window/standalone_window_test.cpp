@@ -1,7 +1,9 @@
 #include "standalone_under_test.h"
 
+#include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
 #include "window_harness.h"
+#include "window_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,52 @@ TEST(StandaloneWindow, PlayChangeTempoAndStop)
     juce::Thread::sleep(600);
     EXPECT_EQ(transport.getBarAndBeat().bar, where.bar);
     EXPECT_EQ(transport.getBarAndBeat().beat, where.beat);
+
+    onMessageThread([&] { app.reset(); });
+}
+
+// With no host, the window's parameter edits are undone in the window: a drag
+// on Swing is one step named "Swing", Ctrl+Z takes it back and Ctrl+Shift+Z
+// brings it again. The scale mark makes the window larger, its title bar too.
+TEST(StandaloneWindow, ParameterUndoAndATitleBarThatScales)
+{
+    auto app = onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); });
+    const auto id = onMessageThread([&] { return app->windowId(); });
+    ASSERT_NE(id, 0ul);
+    ASSERT_TRUE(waitUntil([&] { return screenshot(id).isValid(); }));
+    auto* processor = dynamic_cast<MorlaneTemplateAudioProcessor*>(&app->player().getProcessor());
+    ASSERT_NE(processor, nullptr);
+    auto& history = processor->editHistory;
+    auto* swing = processor->parameters.getRawParameterValue(morlane::kParameter_SequencerSwing);
+    const auto origin =
+        onMessageThread([&] { return app->boundsOf(*app->window().getContent().getEditor()).getTopLeft(); });
+    Pointer pointer(id, origin);
+
+    const auto slider = layout::swingSlider;
+    focusWindow(id);
+    pointer.drag({slider.getX() + 20, slider.getCentreY()}, {slider.getRight() - 10, slider.getCentreY()});
+    ASSERT_TRUE(waitUntil([&] { return swing->load() > 60.0f; })) << swing->load();
+    const float dragged = swing->load();
+    EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return history.getUndoName(); }) == "Swing"; }))
+        << onMessageThread([&] { return history.getUndoName(); });
+
+    pointer.key("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return std::abs(swing->load() - 50.0f) < 0.01f; })) << "undone: " << swing->load();
+    pointer.key("ctrl+shift+z");
+    EXPECT_TRUE(waitUntil([&] { return std::abs(swing->load() - dragged) < 0.01f; })) << "redone: " << swing->load();
+
+    const int titleBar = onMessageThread([&] { return app->window().getTitleBarHeight(); });
+    const auto up = layout::scaleUp.getCentre();
+    pointer.click(up.x, up.y);
+    EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return app->window().getTitleBarHeight(); }) > titleBar; }))
+        << "the title bar keeps its height at a larger scale";
+    const auto room = onMessageThread(
+        [&]
+        {
+            auto& content = app->window().getContent();
+            return std::pair{content.getHeight(), content.getEditor()->getBottom()};
+        });
+    EXPECT_GE(room.first, room.second) << "the plug-in's window keeps its whole height under the taller title bar";
 
     onMessageThread([&] { app.reset(); });
 }
