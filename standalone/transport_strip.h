@@ -1,8 +1,8 @@
 #pragma once
 
 #include "standalone/standalone_player.h"
-#include "standalone/strip_button.h"
-#include "standalone/tempo_field.h"
+#include "ui/strip_button.h"
+#include "ui/tempo_field.h"
 #include "standalone/tempo_tapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,4 +1,4 @@
-#include "standalone/tempo_field.h"
+#include "ui/tempo_field.h"
 
 #include "ui/fonts.h"
 #include "ui/palette.h"

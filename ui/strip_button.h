@@ -4,9 +4,11 @@
 
 namespace morlane
 {
-// A button of the Standalone's transport strip: one line of text in a thin
+// The framed member of the window's buttons (beside the glyph, text and menu
+// buttons), for the Standalone's transport strip: one line of text in a thin
 // rounded frame, or, with a glyph set, the play triangle or the stop square.
-// It fires on mouse-down; the owner sets the text, the glyph and the colour.
+// It fires on mouse-down, as the others do; the owner sets the text, the glyph
+// and the colour. Disabled, it is drawn dimmed.
 class Morlane_StripButton : public juce::Button
 {
 public:

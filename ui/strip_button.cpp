@@ -1,4 +1,4 @@
-#include "standalone/strip_button.h"
+#include "ui/strip_button.h"
 
 #include "ui/fonts.h"
 #include "ui/palette.h"
