@@ -5,12 +5,12 @@
 
 namespace morlane
 {
-void StandaloneDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)
+// The framework's JACK type reads the server's clients at every scan; its
+// devices call it back, so it is kept. Its ALSA type reads the cards once only,
+// so it is made anew for each scan.
+std::unique_ptr<juce::AudioIODeviceType> StandaloneDeviceManager::createJackType()
 {
-    // The framework's JACK type reads the server's clients at every scan; its
-    // devices call it back, so it is kept. Its ALSA type reads the cards once
-    // only, so it is made anew for each scan.
-    types.add(new RescanningDeviceType(
+    return std::make_unique<RescanningDeviceType>(
         "JACK",
         []
         { return std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_JACK()); },
@@ -18,12 +18,22 @@ void StandaloneDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::Audi
         [] {
             return std::pair{JackTransportClient::physicalPortsOwner(true),
                              JackTransportClient::physicalPortsOwner(false)};
-        }));
-    types.add(new RescanningDeviceType(
+        });
+}
+
+std::unique_ptr<juce::AudioIODeviceType> StandaloneDeviceManager::createAlsaType()
+{
+    return std::make_unique<RescanningDeviceType>(
         "ALSA",
         []
         { return std::unique_ptr<juce::AudioIODeviceType>(juce::AudioIODeviceType::createAudioIODeviceType_ALSA()); },
-        true));
+        true);
+}
+
+void StandaloneDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    types.add(createJackType().release());
+    types.add(createAlsaType().release());
 }
 
 void StandaloneDeviceManager::rescanDevices()

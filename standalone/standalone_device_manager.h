@@ -17,6 +17,10 @@ public:
     // Reads every type's device list again (message thread).
     void rescanDevices();
 
+    // The two types, as this manager makes them (tests offer JACK's alone).
+    static std::unique_ptr<juce::AudioIODeviceType> createJackType();
+    static std::unique_ptr<juce::AudioIODeviceType> createAlsaType();
+
 protected:
     void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType>& types) override;
 };

@@ -35,11 +35,17 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// A player on this machine's own device types, the JACK server among them.
+// A player offered the Standalone's JACK device type alone (ALSA's is left out:
+// listing it probes whatever the machine's audio stack brings).
 struct JackRig
 {
     JackRig() : rig(std::make_unique<standalone_test::RecordingProcessor>(), {}, false) {}
-    void open() { rig.player->openAudioDevice(); }
+    void open()
+    {
+        std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+        types.push_back(morlane::StandaloneDeviceManager::createJackType());
+        rig.player->openAudioDevice(std::move(types));
+    }
     morlane::StandalonePlayer& player() { return *rig.player; }
 
     PlayerRig rig;
