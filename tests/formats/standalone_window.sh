@@ -2,10 +2,13 @@
 # The Standalone application answers --help without a display, starts without
 # any audio device, shows its window on the X display, and quits cleanly when
 # its close button is clicked or it is sent SIGTERM, keeping its settings; a
-# damaged settings file is kept aside, told once, and replaced by a fresh one.
-#   standalone_window.sh STANDALONE_EXECUTABLE
+# damaged settings file is kept aside, told once, and replaced by a fresh one;
+# an audio file named on its command line is the loop (as the desktop entry's
+# %F hands it over).
+#   standalone_window.sh STANDALONE_EXECUTABLE RENDER_TOOL
 set -euo pipefail
 app="$1"
+render="$2"
 
 # The command line, answered before the framework starts (no display needed).
 DISPLAY= "$app" --help | grep -q '^Usage: pulsane-v3' || { echo "FAIL: --help"; exit 1; }
@@ -118,3 +121,23 @@ pid=""
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status after SIGTERM"; cat "$work/log"; exit 1; }
 grep -q 'name="filterState"' "$settings" || { echo "FAIL: no fresh settings written after the damaged ones"; exit 1; }
 echo "SIGTERM: quit cleanly, fresh settings written"
+
+# A file on the command line, with a space in its name as files from the
+# desktop often have: it becomes the looped source, kept in the settings.
+"$render" --make-test-signal -o "$work/my loop.wav" --seconds 1 --quiet
+HOME="$work/home" ALSA_CONFIG_PATH="$work/asound.conf" "$app" "$work/my loop.wav" >"$work/log" 2>&1 &
+pid=$!
+for _ in $(seq 1 150); do
+  xdotool search --all --onlyvisible --pid "$pid" --name '^Pulsane v3$' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+sleep 0.5
+kill -TERM "$pid"
+status=0
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status with a file"; cat "$work/log"; exit 1; }
+grep -q "name=\"audioFile\" val=\"$work/my loop.wav\"" "$settings" || { echo "FAIL: the file is not the loop"; cat "$settings"; exit 1; }
+grep -q 'name="source" val="file"' "$settings" || { echo "FAIL: the source is not the file"; cat "$settings"; exit 1; }
+echo "a file on the command line: looped"
