@@ -285,9 +285,13 @@ void StandalonePlayer::loseDevice()
 
 void StandalonePlayer::lookForLostDevice()
 {
-    rescanDevices();
-    // Only the device the settings remember (or, with none remembered, the default).
+    // Only the device the settings remember (or, with none remembered, the default), so only
+    // its type's list is read again (reading ALSA's opens every device it lists).
     const auto saved = settings.getXmlValue(StandaloneSettings::audioSetupKey);
+    const auto typeName = saved != nullptr ? saved->getStringAttribute("deviceType") : juce::String();
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        if (typeName.isEmpty() || type->getTypeName() == typeName)
+            type->scanForDevices();
     deviceManager.initialise(2, 2, saved.get(), saved == nullptr);
     if (hasDevice())
     {
