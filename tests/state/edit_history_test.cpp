@@ -144,3 +144,59 @@ TEST(EditHistory, KeepsAtLeastAHundredStepsInBoundedMemory)
     EXPECT_TRUE(capture(processor) == states.front());
 }
 } // namespace
+
+namespace
+{
+// A gesture on a parameter as a control makes one: begin, the values it passes, end.
+void gesture(juce::RangedAudioParameter& parameter, std::initializer_list<float> values)
+{
+    parameter.beginChangeGesture();
+    for (const float value : values)
+        parameter.setValueNotifyingHost(parameter.convertTo0to1(value));
+    parameter.endChangeGesture();
+}
+
+// With no host to undo them (the Standalone), each gesture on a parameter is a
+// step named after it; overlapping gestures (the ratio's reset) make one; a
+// change outside a gesture (a preset load, a restore) and a gesture that ends
+// where it began are none. Inside a host (the default) parameters are never steps.
+TEST(EditHistory, ParameterGesturesAreStepsOnlyWhenTakenAndNamedAfterTheParameter)
+{
+    Processor processor;
+    auto& history = processor.editHistory;
+    auto& swing = *processor.parameters.getParameter(kParameter_SequencerSwing);
+    auto& numerator = *processor.parameters.getParameter(kParameter_SequencerRateN);
+    auto& denominator = *processor.parameters.getParameter(kParameter_SequencerRateD);
+
+    gesture(swing, {60.0f, 70.0f});
+    EXPECT_FALSE(history.canUndo()) << "a host's to undo";
+
+    history.takeParameterGestures();
+    gesture(swing, {65.0f, 75.0f});
+    EXPECT_EQ(history.getUndoName(), "Swing");
+    EXPECT_EQ(history.getNumUndoSteps(), 1);
+
+    numerator.beginChangeGesture();
+    denominator.beginChangeGesture();
+    numerator.setValueNotifyingHost(numerator.convertTo0to1(3.0f));
+    denominator.setValueNotifyingHost(denominator.convertTo0to1(8.0f));
+    numerator.endChangeGesture();
+    denominator.endChangeGesture();
+    EXPECT_EQ(history.getUndoName(), "Rate");
+    EXPECT_EQ(history.getNumUndoSteps(), 2);
+
+    swing.setValueNotifyingHost(swing.convertTo0to1(40.0f)); // no gesture
+    gesture(*processor.parameters.getParameter(kParameter_EnvelopeDepth), {150.0f, 100.0f});
+    EXPECT_EQ(history.getNumUndoSteps(), 2);
+
+    ASSERT_TRUE(history.undo());
+    EXPECT_EQ(numerator.convertFrom0to1(numerator.getValue()), 1.0f);
+    EXPECT_EQ(denominator.convertFrom0to1(denominator.getValue()), 16.0f);
+    ASSERT_TRUE(history.undo());
+    EXPECT_FLOAT_EQ(swing.convertFrom0to1(swing.getValue()), 70.0f) << "back to where the gesture began";
+    EXPECT_EQ(history.getRedoName(), "Swing");
+    ASSERT_TRUE(history.redo());
+    EXPECT_FLOAT_EQ(swing.convertFrom0to1(swing.getValue()), 75.0f);
+    EXPECT_EQ(history.getNumUndoSteps(), 1) << "undo and redo themselves are no steps";
+}
+} // namespace
