@@ -152,3 +152,73 @@ TEST(StandaloneTimeSignature, ReadsOnlyWhatItOffers)
         EXPECT_TRUE(TimeSignature::fromString(offered.toString()).has_value());
 }
 } // namespace
+
+namespace
+{
+// A followed transport (JACK's): with bar and beat, its tempo (in beats of its
+// beat type, so 6/8 at 180 is 90 quarter notes a minute), metre and position in
+// quarter notes; without them, its frame counted at the own tempo and metre.
+TEST(StandalonePlayHead, AFollowedTransportGivesPositionTempoAndMetre)
+{
+    using Followed = morlane::StandaloneTransport::Followed;
+    struct Case
+    {
+        const char* what;
+        Followed followed;
+        double bpm, ppq, barStart;
+        TimeSignature signature;
+        const char* counter;
+    };
+    const Case cases[] = {
+        {"4/4 at 90, bar 3 beat 2 and a half",
+         {true, 96000, true, 90.0, 4.0, 4.0, 3, 2, 0.5},
+         90.0,
+         9.5,
+         8.0,
+         {4, 4},
+         "3.2"},
+        {"6/8 at 180 eighths, bar 2 beat 4",
+         {true, 0, true, 180.0, 6.0, 8.0, 2, 4, 0.0},
+         90.0,
+         4.5,
+         3.0,
+         {6, 8},
+         "2.4"},
+        {"a metre the transport cannot count keeps the last",
+         {false, 0, true, 120.0, 4.0, 3.0, 1, 1, 0.0},
+         160.0,
+         0.0,
+         0.0,
+         {6, 8},
+         "1.1"},
+        {"no bar and beat: one second at the own 120",
+         {true, 48000, false, 0.0, 0.0, 0.0, 0, 0, 0.0},
+         120.0,
+         2.0,
+         0.0,
+         {4, 4},
+         "1.3"},
+    };
+    morlane::StandaloneTransport transport;
+    transport.prepare(48000.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        transport.beginFollowedBlock(c.followed);
+        const auto position = transport.getPosition();
+        ASSERT_TRUE(position.hasValue());
+        EXPECT_EQ(position->getIsPlaying(), c.followed.rolling);
+        EXPECT_DOUBLE_EQ(position->getBpm().orFallback(0.0), c.bpm);
+        EXPECT_DOUBLE_EQ(position->getPpqPosition().orFallback(-1.0), c.ppq);
+        EXPECT_DOUBLE_EQ(position->getPpqPositionOfLastBarStart().orFallback(-1.0), c.barStart);
+        EXPECT_EQ(position->getTimeInSamples().orFallback(-1), c.followed.frame);
+        const auto signature = position->getTimeSignature().orFallback(juce::AudioPlayHead::TimeSignature{});
+        EXPECT_EQ(signature.numerator, c.signature.numerator);
+        EXPECT_EQ(signature.denominator, c.signature.denominator);
+        const auto counter = transport.getBarAndBeat();
+        EXPECT_EQ(juce::String(counter.bar) + "." + juce::String(counter.beat), c.counter);
+        EXPECT_EQ(transport.getHeardTempo(), c.bpm);
+        EXPECT_EQ(transport.wasHeardPlaying(), c.followed.rolling);
+    }
+}
+} // namespace
