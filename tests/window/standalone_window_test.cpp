@@ -94,10 +94,11 @@ TEST(StandaloneWindow, ParameterUndoAndATitleBarThatScales)
     const auto slider = layout::swingSlider;
     focusWindow(id);
     pointer.drag({slider.getX() + 20, slider.getCentreY()}, {slider.getRight() - 10, slider.getCentreY()});
-    ASSERT_TRUE(waitUntil([&] { return swing->load() > 60.0f; })) << swing->load();
-    const float dragged = swing->load();
-    EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return history.getUndoName(); }) == "Swing"; }))
+    // The step is there once the drag has ended (its release ends the gesture).
+    ASSERT_TRUE(waitUntil([&] { return onMessageThread([&] { return history.getUndoName(); }) == "Swing"; }))
         << onMessageThread([&] { return history.getUndoName(); });
+    const float dragged = swing->load();
+    EXPECT_GT(dragged, 60.0f);
 
     pointer.key("ctrl+z");
     EXPECT_TRUE(waitUntil([&] { return std::abs(swing->load() - 50.0f) < 0.01f; })) << "undone: " << swing->load();
@@ -107,7 +108,8 @@ TEST(StandaloneWindow, ParameterUndoAndATitleBarThatScales)
     const int titleBar = onMessageThread([&] { return app->window().getTitleBarHeight(); });
     const auto up = layout::scaleUp.getCentre();
     pointer.click(up.x, up.y);
-    EXPECT_TRUE(waitUntil([&] { return onMessageThread([&] { return app->window().getTitleBarHeight(); }) > titleBar; }))
+    EXPECT_TRUE(
+        waitUntil([&] { return onMessageThread([&] { return app->window().getTitleBarHeight(); }) > titleBar; }))
         << "the title bar keeps its height at a larger scale";
     const auto room = onMessageThread(
         [&]
