@@ -110,7 +110,8 @@ void JackTransportClient::locate(std::int64_t frame)
 juce::String JackTransportClient::physicalPortsOwner(bool playback)
 {
     jack_status_t status{};
-    auto* probe = jack_client_open("Pulsane v3 probe", JackNoStartServer, &status);
+    const auto name = kProductName + " probe";
+    auto* probe = jack_client_open(name.toRawUTF8(), JackNoStartServer, &status);
     if (probe == nullptr)
         return {};
     // Playback ports take audio in; capture ports give it out.

@@ -33,14 +33,8 @@ void RescanningDeviceType::scanForDevices()
     if (preferred != nullptr)
         std::tie(preferredOutput, preferredInput) = preferred();
 
-    const auto newOutputs = type->getDeviceNames(false);
-    const auto newInputs = type->getDeviceNames(true);
-    const bool changed = scanned && (newOutputs != outputs || newInputs != inputs);
-    outputs = newOutputs;
-    inputs = newInputs;
-    scanned = true;
-    if (changed)
-        callDeviceChangeListeners();
+    outputs = type->getDeviceNames(false);
+    inputs = type->getDeviceNames(true);
 }
 
 juce::StringArray RescanningDeviceType::getDeviceNames(bool wantInputNames) const

@@ -8,10 +8,11 @@
 namespace morlane
 {
 // One of the framework's device types (ALSA, JACK) whose device list is read
-// again at every scan, and which tells its listeners (the device manager) when
-// the list changed, so that a device that went away is closed and one that
-// came is offered. A type that reads its devices only once (the framework's
-// ALSA type) is made anew for each scan; the devices it opened stay valid.
+// again at every scan. A type that reads its devices only once (the
+// framework's ALSA type) is made anew for each scan; the devices it opened stay
+// valid. What the framework's type tells its listeners (a JACK device whose
+// connections changed) reaches this one's; a changed list does not (the
+// Standalone's player decides what a device that went away means).
 // With a preferred device given (JACK: the client that owns the physical
 // playback and capture ports), that one is the default. Message thread.
 class RescanningDeviceType final : public juce::AudioIODeviceType, private juce::AudioIODeviceType::Listener
@@ -42,7 +43,6 @@ private:
     std::unique_ptr<juce::AudioIODeviceType> type;
     juce::StringArray outputs, inputs;
     juce::String preferredOutput, preferredInput;
-    bool scanned = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RescanningDeviceType)
 };

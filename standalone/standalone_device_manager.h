@@ -7,8 +7,7 @@ namespace morlane
 // The framework's device manager with the Standalone's device types: JACK
 // first (with a server running, a first start plays through it, connected to
 // the system's ports), then ALSA; each reads its devices again whenever
-// rescanDevices() asks, and a device that went away is closed by the framework
-// (a listener hears of it as a change).
+// rescanDevices() asks.
 class StandaloneDeviceManager final : public juce::AudioDeviceManager
 {
 public:

@@ -106,6 +106,22 @@ void StandalonePlayer::rescanDevices()
 {
     deviceManager.rescanDevices();
     soundDevicesSeen = soundDeviceFiles();
+    // A device that is no longer listed went away: no device (rather than another one
+    // taken in its place) until it is back.
+    if (const auto* device = deviceManager.getCurrentAudioDevice())
+    {
+        const auto typeName = device->getTypeName();
+        const auto name = device->getName();
+        for (auto* type : deviceManager.getAvailableDeviceTypes())
+            if (type->getTypeName() == typeName && !type->getDeviceNames(false).contains(name) &&
+                !type->getDeviceNames(true).contains(name))
+            {
+                loseDevice();
+                break;
+            }
+    }
+    // The settings, if open, show the lists as they are now.
+    deviceManager.sendChangeMessage();
 }
 
 bool StandalonePlayer::isJackDevice() const
@@ -267,7 +283,7 @@ void StandalonePlayer::watchDevice()
     if (deviceLost)
         lookForLostDevice();
     else if (const auto cards = soundDeviceFiles(); cards != soundDevicesSeen)
-        rescanDevices(); // a card came or went: the framework closes a device that went
+        rescanDevices(); // a card came or went
 }
 
 void StandalonePlayer::loseDevice()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "standalone/standalone_player.h"
+#include "standalone/tempo_tapper.h"
 #include "ui/strip_button.h"
 #include "ui/tempo_field.h"
-#include "standalone/tempo_tapper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
