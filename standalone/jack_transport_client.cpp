@@ -11,8 +11,6 @@ namespace morlane
 {
 namespace
 {
-extern "C" void ignoreMessage(const char*) {}
-
 // The name of the first port's client ("system:playback_1" gives "system").
 juce::String ownerOfFirstPort(jack_client_t* client, unsigned long flags)
 {
@@ -34,15 +32,17 @@ JackTransportClient::~JackTransportClient()
 
 void JackTransportClient::silenceLibraryMessages()
 {
-    jack_set_error_function(ignoreMessage);
-    jack_set_info_function(ignoreMessage);
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
 }
 
 bool JackTransportClient::open()
 {
-    if (client != nullptr && !shutDown.load())
-        return true;
-    close();
+    // A client whose server went away is closed by its owner once the framework's
+    // device on that server is gone too: closing this process's last JACK client
+    // releases the library's shared state, which that device may still reach.
+    if (client != nullptr)
+        return !shutDown.load();
     jack_status_t status{};
     const auto name = kProductName + " transport";
     client = jack_client_open(name.toRawUTF8(), JackNoStartServer, &status);

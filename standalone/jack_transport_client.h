@@ -28,7 +28,8 @@ public:
     // (every scan for devices tries one). Once, at start.
     static void silenceLibraryMessages();
 
-    // Message thread. False when no server runs.
+    // Message thread. False when no server runs, or when the server of the
+    // client still open went away (close() it first, after the device on it).
     bool open();
     void close();
     bool isOpen() const noexcept { return client != nullptr; }

@@ -15,6 +15,7 @@ namespace
 std::atomic<bool> quitSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+extern "C" void onQuitSignal(int);
 extern "C" void onQuitSignal(int)
 {
     quitSignalled.store(true);

@@ -132,10 +132,10 @@ bool StandalonePlayer::isJackDevice() const
 
 void StandalonePlayer::updateFollowing()
 {
-    if (followJack && isJackDevice() && jack.open())
-        followedClient.store(&jack);
-    else
-        followedClient.store(nullptr);
+    // With a JACK device the transport client is open, following or not: it also tells
+    // when the server goes away (the framework's device tells no one).
+    const bool open = isJackDevice() && jack.open();
+    followedClient.store(open && followJack ? &jack : nullptr);
 }
 
 void StandalonePlayer::setFollowJackTransport(bool shouldFollow)
@@ -166,7 +166,9 @@ juce::String StandalonePlayer::describeDevice()
     auto* device = deviceManager.getCurrentAudioDevice();
     if (device == nullptr)
         return "no audio device";
-    const auto rate = device->getCurrentSampleRate();
+    // The rate the device started at (asking a JACK device whose server just went away
+    // would race with the framework's handling of it).
+    const auto rate = deviceRate.load();
     const auto name = device->getTypeName() == "JACK" ? "JACK: " + device->getName() : device->getName();
     return name + ", " + juce::String(rate / 1000.0, rate == std::floor(rate / 1000.0) * 1000.0 ? 0 : 1) + " kHz" +
            (isFollowingJack() ? juce::String::fromUTF8(" \xc2\xb7 JACK transport") : juce::String());
@@ -269,9 +271,13 @@ void StandalonePlayer::watchDevice()
     }
     if (device != nullptr)
     {
-        // The framework's JACK device closes itself when its server shuts down.
-        const bool silent = device->getTypeName() == "ALSA" && now - lastCallbackTime > kSilentDeviceMilliseconds;
-        if (!device->isOpen() || silent || (isFollowingJack() && jack.serverWentAway()))
+        // A JACK device is gone with its server (the transport client hears of it); one of
+        // ALSA's when it stops calling back.
+        const bool jackDevice = device->getTypeName() == "JACK";
+        const bool gone = jackDevice ? jack.serverWentAway()
+                                     : !device->isOpen() || (device->getTypeName() == "ALSA" &&
+                                                             now - lastCallbackTime > kSilentDeviceMilliseconds);
+        if (gone)
         {
             loseDevice();
             return;

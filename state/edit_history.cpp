@@ -238,10 +238,10 @@ private:
         }
         if (openGestures > 0)
             --openGestures;
-        const float before = valuesAtStart[static_cast<size_t>(index)];
-        const float after = parameter.getValue();
-        if (!same(before, after))
-            history.manager.perform(new ParameterChange(parameter, before, after));
+        const float valueBefore = valuesAtStart[static_cast<size_t>(index)];
+        const float valueAfter = parameter.getValue();
+        if (!same(valueBefore, valueAfter))
+            history.manager.perform(new ParameterChange(parameter, valueBefore, valueAfter));
     }
 
     EditHistory& history;

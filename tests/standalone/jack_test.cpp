@@ -96,8 +96,9 @@ TEST(StandaloneJack, PortsNamedAfterTheProductGoToTheSystemAndAudioFlows)
 }
 
 // Following JACK's transport: jack_transport (as a timebase master) sets the
-// tempo to 90 and starts and stops it; the transport, and so the plug-in, go
-// with it, and play in the window starts and stops JACK's transport.
+// tempo to 90 and starts and stops it; the transport the plug-in reads goes
+// with it (what a followed block gives the plug-in is the play head tests'),
+// and play in the window starts and stops JACK's transport.
 TEST(StandaloneJack, FollowsTempoAndPlayStopOfJacksTransport)
 {
     JackServer server;
@@ -116,10 +117,6 @@ TEST(StandaloneJack, FollowsTempoAndPlayStopOfJacksTransport)
     EXPECT_TRUE(jack.player().isPlaying());
     EXPECT_TRUE(eventually([&] { return transport.getBarAndBeat().beat >= 2; })) << "the position moves";
     EXPECT_TRUE(eventually([&] { return strip.tempoField.getValue() == 90.0; })) << "the strip shows JACK's tempo";
-    const auto position = transport.getPosition();
-    ASSERT_TRUE(position.hasValue());
-    EXPECT_EQ(position->getBpm().orFallback(0.0), 90.0);
-    EXPECT_TRUE(position->getIsPlaying());
 
     server.sendToTransportTool("stop\n");
     EXPECT_TRUE(eventually([&] { return !transport.wasHeardPlaying(); }));

@@ -8,19 +8,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace testing_support
 {
 namespace
 {
 std::atomic<int> serversStarted{0};
-
-extern "C" void quiet(const char*) {}
 
 jack_client_t* openClient(const juce::String& name)
 {
@@ -33,8 +30,8 @@ JackServer::JackServer(int sampleRate, int period)
     : serverName("pulsane-test-" + juce::String(getpid()) + "-" + juce::String(serversStarted.fetch_add(1))),
       rate(sampleRate), frames(period)
 {
-    jack_set_error_function(quiet);
-    jack_set_info_function(quiet);
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
     setenv("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     start();
@@ -43,28 +40,97 @@ JackServer::JackServer(int sampleRate, int period)
 JackServer::~JackServer()
 {
     stop();
+    log.deleteFile();
     unsetenv("JACK_DEFAULT_SERVER");
 }
+
+namespace
+{
+// Servers that start or stop at the same moment (tests run in parallel) can trip over
+// each other on the shared memory all JACK servers of a machine share, and end at once:
+// they start and stop one at a time, across processes.
+class ServerLock
+{
+public:
+    ServerLock()
+        : fd(::open(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                        .getChildFile("pulsane-jackd.lock")
+                        .getFullPathName()
+                        .toRawUTF8(),
+                    O_RDWR | O_CREAT, 0666))
+    {
+        if (fd >= 0)
+            flock(fd, LOCK_EX);
+    }
+    ~ServerLock()
+    {
+        if (fd < 0)
+            return;
+        flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+    ServerLock(const ServerLock&) = delete;
+    ServerLock& operator=(const ServerLock&) = delete;
+
+private:
+    int fd;
+};
+} // namespace
 
 bool JackServer::start()
 {
     if (isRunning())
         return true;
+    const ServerLock lock;
+    // A start that fails so anyway is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (startOnce())
+            return true;
+        juce::Thread::sleep(200);
+    }
+    return false;
+}
+
+bool JackServer::startOnce()
+{
     const std::string name = serverName.toStdString(), rateText = std::to_string(rate),
                       periodText = std::to_string(frames);
     std::vector<const char*> arguments{"jackd", "--no-realtime",  "--name", name.c_str(),       "-d",   "dummy",
                                        "-r",    rateText.c_str(), "-p",     periodText.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    const int failed =
-        posix_spawnp(&child, "jackd", &actions, nullptr, const_cast<char* const*>(arguments.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
+    // What the server says goes to a log of its own, quoted when it does not start.
+    log = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(serverName + ".log");
+    const auto logPath = log.getFullPathName().toStdString();
+    // Found before the fork: between it and exec only async-signal-safe calls may run.
+    juce::String program;
+    for (const auto& folder :
+         juce::StringArray::fromTokens(juce::SystemStats::getEnvironmentVariable("PATH", ""), ":", ""))
+        if (const auto candidate = juce::File::createFileWithoutCheckingPath(folder).getChildFile("jackd");
+            program.isEmpty() && candidate.existsAsFile())
+            program = candidate.getFullPathName();
+    if (program.isEmpty())
     {
-        problem = "jackd cannot be started (is the jackd2 package installed? scripts/setup.sh installs it)";
+        problem = "jackd is not installed (scripts/setup.sh installs jackd2)";
+        return false;
+    }
+    const std::string programPath = program.toStdString();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The server ends with this process, even one that dies before its tests end.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out >= 0)
+        {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execv(programPath.c_str(), const_cast<char* const*>(arguments.data()));
+        _exit(127);
+    }
+    if (child < 0)
+    {
+        problem = "jackd cannot be started (no process could be made)";
         return false;
     }
     pid = child;
@@ -76,7 +142,8 @@ bool JackServer::start()
         if (waitpid(pid, &status, WNOHANG) == pid)
         {
             pid = -1;
-            problem = "jackd ended at once (no shared memory or no permission to run a server here?)";
+            problem = "jackd ended at once (a machine runs at most 8 JACK servers at a time): " +
+                      log.loadFileAsString().trim().fromLastOccurrenceOf("\n", false, false);
             return false;
         }
         if (auto* client = openClient("pulsane test"))
@@ -90,7 +157,7 @@ bool JackServer::start()
         closeTestClient();
         juce::Thread::sleep(100);
     }
-    stop();
+    terminate();
     problem = "jackd did not answer within 10 s";
     return false;
 }
@@ -105,6 +172,12 @@ void JackServer::stop()
     closeTestClient();
     if (pid <= 0)
         return;
+    const ServerLock lock;
+    terminate();
+}
+
+void JackServer::terminate()
+{
     kill(pid, SIGTERM);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -128,7 +201,7 @@ void JackServer::closeTestClient()
     jack_deactivate(testClient);
     jack_client_close(testClient);
     testClient = nullptr;
-    listeningPort = nullptr;
+    listeningPort.store(nullptr);
 }
 
 std::vector<std::string> JackServer::ports(const char* pattern) const
@@ -188,9 +261,13 @@ bool JackServer::listenTo(const std::string& port)
 {
     if (testClient == nullptr)
         return false;
-    if (listeningPort == nullptr)
-        listeningPort = jack_port_register(testClient, "listen", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    return listeningPort != nullptr && jack_connect(testClient, port.c_str(), jack_port_name(listeningPort)) == 0;
+    auto* listening = listeningPort.load();
+    if (listening == nullptr)
+    {
+        listening = jack_port_register(testClient, "listen", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        listeningPort.store(listening);
+    }
+    return listening != nullptr && jack_connect(testClient, port.c_str(), jack_port_name(listening)) == 0;
 }
 
 float JackServer::takeHeardPeak()
@@ -201,7 +278,7 @@ float JackServer::takeHeardPeak()
 int JackServer::process(unsigned count, void* self)
 {
     auto& server = *static_cast<JackServer*>(self);
-    if (auto* port = server.listeningPort)
+    if (auto* port = server.listeningPort.load())
     {
         const auto* samples = static_cast<const float*>(jack_port_get_buffer(port, count));
         float loudest = server.peak.load();
@@ -212,3 +289,24 @@ int JackServer::process(unsigned count, void* self)
     return 0;
 }
 } // namespace testing_support
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// Two races ThreadSanitizer cannot judge, left out, each by the one function
+// on one side of it:
+// - The framework's JACK device (7.0.5) copies its masks of active channels on
+//   the message thread (when it opens, and whenever a connection changes)
+//   while the server's thread reads them in its process callback: a race in
+//   its code, not ours to change.
+// - The test client here reads the port buffer another client of this process
+//   wrote; the JACK server orders the two clients' cycles through its own
+//   shared memory, which ThreadSanitizer does not see.
+// The Standalone's own callback is still watched.
+extern "C" const char* __tsan_default_suppressions();
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:juce::JackAudioIODevice::updateActivePorts\n"
+           "race:testing_support::JackServer::process\n";
+}
+#endif
+#endif

@@ -57,6 +57,9 @@ public:
     float takeHeardPeak();
 
 private:
+    bool startOnce();
+    // Ends the server and waits for it.
+    void terminate();
     static int process(unsigned frames, void* self);
     void closeTestClient();
 
@@ -64,8 +67,10 @@ private:
     int rate, frames;
     int pid = -1;
     juce::String problem;
+    juce::File log;
     _jack_client* testClient = nullptr;
-    _jack_port* listeningPort = nullptr;
+    // Read by the test client's process callback on the server's thread.
+    std::atomic<_jack_port*> listeningPort{nullptr};
     std::atomic<float> peak{0.0f};
     FILE* transportTool = nullptr;
 };
