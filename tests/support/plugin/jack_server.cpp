@@ -292,12 +292,14 @@ int JackServer::process(unsigned count, void* self)
 
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-// Two races ThreadSanitizer cannot judge, left out, each by the one function
+// Races ThreadSanitizer cannot judge, left out, each by the one function
 // on one side of it:
 // - The framework's JACK device (7.0.5) copies its masks of active channels on
 //   the message thread (when it opens, and whenever a connection changes)
-//   while the server's thread reads them in its process callback: a race in
-//   its code, not ours to change.
+//   while the server's thread reads them in its process callback; and when its
+//   server goes away, its shutdown callback (on the JACK library's thread)
+//   closes it behind the message thread's back, which later deletes it. Races
+//   in its code, not ours to change.
 // - The test client here reads the port buffer another client of this process
 //   wrote; the JACK server orders the two clients' cycles through its own
 //   shared memory, which ThreadSanitizer does not see.
@@ -306,6 +308,7 @@ extern "C" const char* __tsan_default_suppressions();
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:juce::JackAudioIODevice::updateActivePorts\n"
+           "race:juce::JackAudioIODevice::shutdownCallback\n"
            "race:testing_support::JackServer::process\n";
 }
 #endif
