@@ -352,6 +352,19 @@ void StandalonePlayer::audioDeviceStopped()
     processor->releaseResources();
 }
 
+void StandalonePlayer::beginBlock(const JackTransportClient* followed, int offset) noexcept
+{
+    if (followed == nullptr)
+    {
+        transport.beginBlock();
+        return;
+    }
+    // JACK's position at the start of its cycle, moved on to this block's first sample.
+    auto position = followed->query();
+    position.frame += offset;
+    transport.beginFollowedBlock(position);
+}
+
 void StandalonePlayer::audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
                                                         float* const* outputChannelData, int numOutputChannels,
                                                         int numSamples, const juce::AudioIODeviceCallbackContext&)
@@ -370,16 +383,7 @@ void StandalonePlayer::audioDeviceIOCallbackWithContext(const float* const* inpu
         float* left = work.getWritePointer(0);
         float* right = work.getWritePointer(1);
 
-        if (followed != nullptr)
-        {
-            auto position = followed->query();
-            position.frame += done;
-            transport.beginFollowedBlock(position);
-        }
-        else
-        {
-            transport.beginBlock();
-        }
+        beginBlock(followed, done);
         if (currentSource == Source::file)
         {
             looper.render(loop, transport, left, right, n);

@@ -111,6 +111,8 @@ private:
     void loseDevice();
     void lookForLostDevice();
     void updateFollowing();
+    // Audio thread: the transport's next block, its own or JACK's (from `offset` into the cycle).
+    void beginBlock(const JackTransportClient* followed, int offset) noexcept;
     void prepareLoopForDevice(bool newRecording);
     void restoreSettings();
 
