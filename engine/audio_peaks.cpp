@@ -13,19 +13,8 @@ namespace morlane
 {
 namespace
 {
-// std::max(a, b) lane by lane, written as the processor's own maximum takes it (one
-// instruction, a `b` that is not a number passed over), which the blend of
-// lanes::larger does not become.
-template <typename F> [[gnu::always_inline]] inline F largest(F a, F b) noexcept
-{
-    return a < b ? b : a;
-}
-
-// The magnitudes of a vector of samples: each with its sign bit cleared.
-template <typename F> [[gnu::always_inline]] inline F magnitudeAt(const float* p) noexcept
-{
-    return lanes::fromBits<F>(lanes::bits(lanes::load<F>(p)) & (lanes::IntsOf<F>{} + 0x7fffffff));
-}
+using lanes::largest;
+using lanes::magnitudeAt;
 
 // The largest magnitude among n samples of two channels (the same samples twice
 // for mono), a whole vector at a time: a magnitude is the sign bit cleared, the
@@ -66,20 +55,7 @@ template <typename F>
             b = largest(b, magnitudeAt<F>(right + at));
             i = at + L;
         }
-    a = largest(a, b);
-    // The largest lane, by halves.
-    if constexpr (L == 8)
-    {
-        a = largest(a, __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3));
-        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5));
-        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6));
-    }
-    else
-    {
-        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1));
-        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2));
-    }
-    float peak = a[0];
+    float peak = lanes::largestLane(largest(a, b));
     for (; i < n; ++i)
         peak = std::max(peak, std::max(std::abs(left[i]), std::abs(right[i])));
     return peak;

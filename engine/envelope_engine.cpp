@@ -96,6 +96,12 @@ PULSANE_TARGET_AVX2 void mixAvx2(const float* dryA, const float* dryB, const flo
     mixWith<lanes::Float8>(dryA, dryB, env, depth, depthConstant, outA, outB, n);
 }
 
+// How many samples from the first the runs cover.
+int samplesCovered(const StepRun* runs, int runCount) noexcept
+{
+    return runCount > 0 ? runs[runCount - 1].start + runs[runCount - 1].length : 0;
+}
+
 // A parameter's value inside its range; anything not finite takes its default.
 float plainValue(const ParameterValues& values, ParameterIndex index) noexcept
 {
@@ -138,8 +144,10 @@ void EnvelopeEngine::prepare(double sampleRate, int samplesPerBlock)
     const auto size = static_cast<size_t>(capacity);
     std::vector<float>().swap(storage);
     std::vector<StepRun>().swap(runs);
+    std::vector<int>().swap(onsets);
     storage.assign(5 * size, 0.0f);
     runs.assign(size, StepRun{});
+    onsets.assign(size, 0);
     float* next = storage.data();
     for (float** array : {&smoothedShape, &smoothedLag, &smoothedDepth, &progress, &envelope})
     {
@@ -156,6 +164,7 @@ void EnvelopeEngine::prepare(double sampleRate, int samplesPerBlock)
     lagSmoother.setSampleRate(rate);
     depthSmoother.setSampleRate(rate);
     lagFilter.setSampleRate(rate);
+    detector.setSampleRate(sampleRate);
 }
 
 void EnvelopeEngine::reset() noexcept
@@ -166,8 +175,10 @@ void EnvelopeEngine::reset() noexcept
     lagFilter.reset();
 }
 
-void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int outputs, const HostPosition& host,
-                             const ParameterValues& values) noexcept
+BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int outputs,
+                                    const HostPosition& host, const ParameterValues& values,
+                                    const TriggerSettings& triggers, const TriggerEventList& events,
+                                    SidechainInput sidechain) noexcept
 {
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
@@ -176,66 +187,184 @@ void EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int o
     for (int channel = std::max(inputs, 0); channel < outputs; ++channel)
         buffer.clear(channel, 0, n);
     if (outputs <= 0)
-        return;
+        return {};
 
     if (!running)
     {
         // Not prepared with a usable sample rate: the audio passes through, mono on both sides.
         if (inputs == 1 && outputs > 1)
             buffer.copyFrom(1, 0, buffer, 0, 0, n);
-        return;
+        return {};
     }
 
     hostTempo.store(static_cast<float>(host.bpm));
     if (transportOut != nullptr)
         transportOut->store(static_cast<int>(host.playing ? HostTransport::playing : HostTransport::stopped),
                             std::memory_order_relaxed);
-    const EngineSettings settings = convertParameters(values);
-    const int length = patternStepCount(sequencerData.patternLength[settings.patternIndex].load());
-
-    // Transport bookkeeping once for the host's block, however many slices it takes.
-    clock.beginBlock(host, n, settings.ratio, settings.swing, length);
+    Block block{buffer, inputs, outputs, host, convertParameters(values),
+                triggers.oneShot && triggers.mode != TriggerMode::sync, {}};
+    beginTriggers(triggers);
+    pattern = patternSelection.beginBlock(block.settings.patternIndex);
     if (peaks != nullptr)
-        peaks->beginBlock(host.playing, settings.patternIndex);
+        peaks->beginBlock(host.playing, pattern);
 
+    int nextEvent = 0;
     if (n <= 0)
     {
-        shapeSmoother.process(settings.shape, smoothedShape, 0);
-        lagSmoother.process(settings.lag, smoothedLag, 0);
-        depthSmoother.process(settings.depth, smoothedDepth, 0);
-        return;
+        // The notes still act, at the sample the next block starts with.
+        BlockCuts cuts(events, nextEvent, nullptr, 0, mode, 0, 1, 0);
+        bool restart = false;
+        for (BlockCut cut; cuts.next(cut);)
+        {
+            applyCut(block, cut);
+            restart = restart || cut.restart;
+        }
+        processPart(block, 0, 0, restart);
+        return block.report;
     }
 
-    for (int offset = 0; offset < n; offset += capacity)
-        processSlice(buffer, offset, std::min(capacity, n - offset), inputs, outputs, settings, offset == 0);
+    // Slices of at most the prepared size, each cut where notes and transients act.
+    for (int begin = 0; begin < n; begin += capacity)
+    {
+        const int end = std::min(begin + capacity, n);
+        const int onsetCount = mode == TriggerMode::audio ? detectOnsets(block, sidechain, begin, end - begin) : 0;
+        BlockCuts cuts(events, nextEvent, onsets.data(), onsetCount, mode, begin, end, n);
+        BlockCut cut;
+        bool pending = cuts.next(cut);
+        for (int at = begin; at < end;)
+        {
+            bool restart = false;
+            if (pending && cut.offset == at)
+            {
+                applyCut(block, cut);
+                restart = cut.restart;
+                pending = cuts.next(cut);
+            }
+            const int partEnd = pending ? cut.offset : end;
+            processPart(block, at, partEnd - at, restart);
+            at = partEnd;
+        }
+    }
     if (peaks != nullptr)
         peaks->endBlock();
+    return block.report;
 }
 
-void EnvelopeEngine::processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
-                                  const EngineSettings& settings, bool first) noexcept
+void EnvelopeEngine::beginTriggers(const TriggerSettings& triggers) noexcept
 {
+    if (triggers.mode == TriggerMode::audio)
+    {
+        if (mode != TriggerMode::audio)
+            detector.rearm();
+        detector.configure(triggers.thresholdDb, triggers.holdoffMs);
+    }
+    mode = triggers.mode;
+    if (!(triggers.oneShot && triggers.mode != TriggerMode::sync))
+        passPlaying = holding = false;
+}
+
+int EnvelopeEngine::detectOnsets(const Block& block, SidechainInput sidechain, int begin, int n) noexcept
+{
+    if (sidechain.left != nullptr)
+        return detector.detect(sidechain.left + begin, sidechain.right != nullptr ? sidechain.right + begin : nullptr,
+                               n, onsets.data());
+    // The main input, before this slice is mixed (a mono input is one channel).
+    const float* left = block.buffer.getReadPointer(0, begin);
+    const float* right = block.inputs > 1 ? block.buffer.getReadPointer(1, begin) : nullptr;
+    return detector.detect(left, right, n, onsets.data());
+}
+
+void EnvelopeEngine::applyCut(Block& block, const BlockCut& cut) noexcept
+{
+    if (cut.pattern >= 0)
+    {
+        patternSelection.choose(cut.pattern);
+        block.report.chosenPattern = cut.pattern;
+        block.report.chosenAt = cut.offset;
+        if (cut.pattern != pattern && peaks != nullptr)
+        {
+            // The peaks measured so far belong to the pattern that played them.
+            peaks->endBlock();
+            peaks->beginBlock(block.host.playing, cut.pattern);
+        }
+        pattern = cut.pattern;
+    }
+    if (cut.restart)
+    {
+        ++block.report.triggers;
+        block.report.lastTriggerAt = cut.offset;
+    }
+}
+
+void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) noexcept
+{
+    const EngineSettings& settings = block.settings;
     const bool shapeConstant = shapeSmoother.process(settings.shape, smoothedShape, n);
     const bool lagConstant = lagSmoother.process(settings.lag, smoothedLag, n);
     const bool depthConstant = depthSmoother.process(settings.depth, smoothedDepth, n);
 
-    const int runCount = clock.render(runs.data(), progress, n);
-    if (first)
-        currentStep.store(runs[0].step);
+    // A part is a block of its own to the clock, at the host's position moved on to it;
+    // in the MIDI and audio modes with the transport stopped.
+    HostPosition host = block.host;
+    if (offset > 0)
+    {
+        host.timeInSamples += offset;
+        host.ppq += offset * host.bpm / (60.0 * static_cast<double>(clock.getSampleRate()));
+    }
+    host.playing = host.playing && mode == TriggerMode::sync;
+    const int length = patternStepCount(sequencerData.patternLength[pattern].load());
+    clock.beginBlock(host, n, settings.ratio, settings.swing, length);
+    if (restart)
+    {
+        clock.restart();
+        passPlaying = block.oneShot;
+        holding = false;
+    }
+    if (n <= 0)
+        return;
 
-    const bool uniform = renderRawEnvelope(settings.patternIndex, shapeConstant, runCount);
+    int runCount = 0;
+    const bool uniform = renderPartEnvelope(length, shapeConstant, runCount, n);
+    if (offset == 0)
+        currentStep.store(runCount > 0 ? runs[0].step : stepAt(clock.getPosition(), clock.getConstants()));
+    lastRawValue = envelope[n - 1];
     lagFilter.process(envelope, smoothedLag, lagConstant, uniform, envelope, n);
 
     // The buffer is mixed in place; a mono input gives the same result on both
     // sides, the right one from the left input.
+    auto& buffer = block.buffer;
     float* left = buffer.getWritePointer(0, offset);
-    float* right = outputs > 1 ? buffer.getWritePointer(1, offset) : nullptr;
-    if (peaks != nullptr)
-        peaks->measureInput(runs.data(), runCount, progress, left, inputs > 1 ? buffer.getReadPointer(1, offset) : left,
-                            n);
-    mix(left, inputs > 1 ? right : left, left, right, depthConstant, n);
-    if (peaks != nullptr)
+    float* right = block.outputs > 1 ? buffer.getWritePointer(1, offset) : nullptr;
+    // Samples the clock did not place on the cycle (a held one shot) are not measured.
+    const bool measured = peaks != nullptr && samplesCovered(runs.data(), runCount) == n;
+    if (measured)
+        peaks->measureInput(runs.data(), runCount, progress, left,
+                            block.inputs > 1 ? buffer.getReadPointer(1, offset) : left, n);
+    mix(left, block.inputs > 1 ? right : left, left, right, depthConstant, n);
+    if (measured)
         peaks->measureOutput(runs.data(), runCount, progress, left, right != nullptr ? right : left, n);
+}
+
+bool EnvelopeEngine::renderPartEnvelope(int length, bool shapeConstant, int& runCount, int n) noexcept
+{
+    int covered = 0;
+    if (!holding)
+    {
+        runCount = clock.render(runs.data(), progress, n, passPlaying ? length : StepClock::kNoStepLimit);
+        covered = samplesCovered(runs.data(), runCount);
+    }
+    bool uniform = renderRawEnvelope(pattern, shapeConstant, runCount);
+    if (covered == n)
+        return uniform;
+
+    // The pass ended here (or before): its last sample's value holds.
+    if (!holding)
+    {
+        holding = true;
+        heldValue = covered > 0 ? envelope[covered - 1] : lastRawValue;
+    }
+    std::fill(envelope + covered, envelope + n, heldValue);
+    return covered == 0 || (uniform && envelope[0] == heldValue);
 }
 
 bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "engine/audio_peaks.h"
+#include "engine/block_cuts.h"
 #include "engine/host_position.h"
 #include "engine/lag_filter.h"
 #include "engine/parameter_smoother.h"
 #include "engine/parameter_table.h"
+#include "engine/pattern_selection.h"
 #include "engine/sequencer_data.h"
 #include "engine/step_clock.h"
+#include "engine/transient_detector.h"
+#include "engine/trigger_event_list.h"
+#include "engine/trigger_settings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -38,6 +43,26 @@ struct EngineSettings
 // every value is kept inside its parameter's range.
 EngineSettings convertParameters(const ParameterValues& values) noexcept;
 
+// The signal the audio mode listens to instead of the main input: one channel (right
+// null) or two, each with room for the block's samples. Without one (left null) the
+// audio mode listens to the main input.
+struct SidechainInput
+{
+    const float* left = nullptr;
+    const float* right = nullptr;
+};
+
+// What a block did that its caller passes on.
+struct BlockReport
+{
+    int chosenPattern = -1; // the pattern index the block's last pattern note chose, or -1
+    int chosenAt = -1;      // that note's sample
+    int triggers = 0;       // how often the clock was restarted (notes in the MIDI mode, transients in the audio mode)
+    int lastTriggerAt = -1; // the sample of the last restart
+};
+
+inline constexpr TriggerEventList kNoTriggerEvents{};
+
 // The sample rates the engine runs at; outside this range audio passes through unchanged.
 inline constexpr double kMinSampleRate = 1000.0;
 inline constexpr double kMaxSampleRate = 10000000.0;
@@ -55,10 +80,30 @@ public:
     // The next block starts without glides and primes the lag filter afresh.
     void reset() noexcept;
 
-    // One host block, in place. inputs/outputs are the processor's channel counts. Longer
-    // blocks than prepared are processed in slices of the prepared size.
-    void process(juce::AudioBuffer<float>& buffer, int inputs, int outputs, const HostPosition& host,
-                 const ParameterValues& values) noexcept;
+    // One host block, in place. inputs/outputs are the processor's channel counts.
+    //
+    // Notes and transients split the block: the part before the sample where one acts
+    // and the part from it are processed as two blocks, the second with the host's
+    // position moved on by the first's length (k samples: time + k, quarter notes +
+    // k x tempo / (60 x sample rate)). A block longer than prepared is taken the same
+    // way in slices of the prepared size. Parameters, tempo and transport are read once
+    // per block; the smoothers and the lag filter carry on across the parts.
+    //
+    // In the MIDI and audio modes the clock runs at every sample as with the transport
+    // stopped (free, at the host's tempo), whatever the transport says, and restarts at
+    // each trigger. With one shot on, a trigger plays one pass (the pattern's length in
+    // steps, counted by the clock from its restart: an odd length ends the pass after
+    // the first step of a pair); after its last step the raw envelope keeps the value
+    // of the pass's last sample and the clock stands still until the next trigger.
+    // Before the first trigger, and whenever one shot or those modes are off, the clock
+    // runs as without it.
+    //
+    // Pattern notes (see BlockCuts) play their pattern from their sample; PatternSelection
+    // says how long that holds over the parameter. With the default trigger settings and
+    // no events this is the sequencer as it always played, to the bit.
+    BlockReport process(juce::AudioBuffer<float>& buffer, int inputs, int outputs, const HostPosition& host,
+                        const ParameterValues& values, const TriggerSettings& triggers = {},
+                        const TriggerEventList& events = kNoTriggerEvents, SidechainInput sidechain = {}) noexcept;
 
     const StepClock& getClock() const noexcept { return clock; }
 
@@ -68,8 +113,24 @@ public:
     void setTransportOut(std::atomic<int>* transport) noexcept { transportOut = transport; }
 
 private:
-    void processSlice(juce::AudioBuffer<float>& buffer, int offset, int n, int inputs, int outputs,
-                      const EngineSettings& settings, bool first) noexcept;
+    // What stays the same for every part of one host block.
+    struct Block
+    {
+        juce::AudioBuffer<float>& buffer;
+        int inputs, outputs;
+        const HostPosition& host;
+        EngineSettings settings;
+        bool oneShot;
+        BlockReport report;
+    };
+
+    void beginTriggers(const TriggerSettings& triggers) noexcept;
+    int detectOnsets(const Block& block, SidechainInput sidechain, int begin, int n) noexcept;
+    void applyCut(Block& block, const BlockCut& cut) noexcept;
+    // One part of the block: n samples from offset, the clock restarted first when restart.
+    void processPart(Block& block, int offset, int n, bool restart) noexcept;
+    // The envelope of the part's n samples; true when all of them are the same.
+    bool renderPartEnvelope(int length, bool shapeConstant, int& runCount, int n) noexcept;
     bool renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept;
     // The left channel and, when outRight is not null, the right one from
     // dryRight; dry and out may be the same samples.
@@ -95,5 +156,16 @@ private:
     LagFilter lagFilter;
     AudioPeaks* peaks = nullptr;
     std::atomic<int>* transportOut = nullptr;
+
+    // Triggers.
+    TriggerMode mode = TriggerMode::sync; // this block's, until the next begins
+    TransientDetector detector;
+    std::vector<int> onsets;
+    PatternSelection patternSelection;
+    int pattern = 0;            // the pattern the current part plays
+    bool passPlaying = false;   // one shot: a trigger's pass has begun
+    bool holding = false;       // one shot: the pass has ended; the raw envelope holds
+    float heldValue = 0.0f;     // what it holds
+    float lastRawValue = 0.0f;  // the raw envelope's latest sample
 };
 } // namespace morlane

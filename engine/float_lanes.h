@@ -122,6 +122,37 @@ template <typename F> PULSANE_LANES_INLINE F smaller(F a, F b) noexcept
     return select<F>(b < a, b, a);
 }
 
+// std::max(a, b) lane by lane, written as the processor's own maximum takes it (one
+// instruction, a `b` that is not a number passed over), which the blend of larger
+// does not become.
+template <typename F> PULSANE_LANES_INLINE F largest(F a, F b) noexcept
+{
+    return a < b ? b : a;
+}
+
+// The magnitudes of a vector of samples: each with its sign bit cleared.
+template <typename F> PULSANE_LANES_INLINE F magnitudeAt(const float* p) noexcept
+{
+    return fromBits<F>(bits(load<F>(p)) & (IntsOf<F>{} + 0x7fffffff));
+}
+
+// The largest lane (as largest takes them), by halves.
+template <typename F> PULSANE_LANES_INLINE float largestLane(F a) noexcept
+{
+    if constexpr (count<F> == 8)
+    {
+        a = largest(a, __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3));
+        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1, 6, 7, 4, 5));
+        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2, 5, 4, 7, 6));
+    }
+    else
+    {
+        a = largest(a, __builtin_shufflevector(a, a, 2, 3, 0, 1));
+        a = largest(a, __builtin_shufflevector(a, a, 1, 0, 3, 2));
+    }
+    return a[0];
+}
+
 // body(i, n) for each stretch of n (a whole vector, fewer at the end) from sample i.
 template <typename F, typename Body> PULSANE_LANES_INLINE void forEachVector(int n, Body&& body) noexcept
 {

@@ -218,7 +218,7 @@ void fillProgress(float* progress, float phase, float start, float inverse, int 
 }
 } // namespace
 
-int StepClock::render(StepRun* runs, float* progress, int n) noexcept
+int StepClock::render(StepRun* runs, float* progress, int n, int stepLimit) noexcept
 {
     const ClockConstants c = constants;
     const int wrapCounter = 2 * c.patternLength;
@@ -237,6 +237,8 @@ int StepClock::render(StepRun* runs, float* progress, int n) noexcept
     while (i < n)
     {
         const bool second = !(phase < c.firstLength);
+        if (counter + (second ? 1 : 0) >= stepLimit)
+            break;
         if (!(phase < c.pairLength) || counter >= wrapCounter)
         {
             // Left over from a shorter pair or pattern than the previous block's: one sample at a time.

@@ -73,11 +73,20 @@ public:
     void beginBlock(const HostPosition& host, int hostBlockSamples, double ratio, double swing,
                     int patternLength) noexcept;
 
+    // Starts the cycle again where the next sample plays: pair phase 0 and pair counter
+    // 0, so that sample plays step 0 with progress 0.
+    void restart() noexcept { position = ClockPosition{}; }
+
+    // No limit to render: the clock goes on round its cycle.
+    static constexpr int kNoStepLimit = 1 << 30;
+
     // The next n samples: progress per sample and the runs of samples that play one
-    // step (consecutive runs of the same step joined; at most n runs, covering all n
+    // step (consecutive runs of the same step joined; at most n runs, covering the
     // samples in order), describing the clock before each sample's advance. Returns
-    // the number of runs.
-    int render(StepRun* runs, float* progress, int n) noexcept;
+    // the number of runs. With a step limit the clock stops where the steps counted
+    // from its cycle's start (the pair counter, plus one in a pair's second half) reach
+    // the limit: the runs then cover fewer than n samples, none if it stands there already.
+    int render(StepRun* runs, float* progress, int n, int stepLimit = kNoStepLimit) noexcept;
 
     const ClockConstants& getConstants() const noexcept { return constants; }
     const ClockPosition& getPosition() const noexcept { return position; }

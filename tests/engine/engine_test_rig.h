@@ -61,7 +61,8 @@ struct EngineRig
     }
 
     // One block in place: the parameters and the play head read (the transport followed
-    // from block to block), then the engine.
+    // from block to block), then the engine, given the trigger settings, the notes of
+    // `events` (which the block then clears) and the sidechain.
     void process(juce::AudioBuffer<float>& buffer)
     {
         juce::ScopedNoDenormals noDenormals;
@@ -70,7 +71,8 @@ struct EngineRig
             values[i] = parameters[i].load();
         const auto host =
             transport.follow(readHostPosition(playHead), buffer.getNumSamples(), engine.getClock().getSampleRate());
-        engine.process(buffer, inputs, outputs, host, values);
+        report = engine.process(buffer, inputs, outputs, host, values, triggers, events, sidechain);
+        events.clear();
     }
 
     // Processes one block of n samples of input (channel, index from the run's start), the
@@ -113,6 +115,10 @@ struct EngineRig
     FakePlayHead head;
     juce::AudioPlayHead* playHead = &head; // nullptr: no play head at all
     int inputs = 2, outputs = 2;           // the plug-in's channel counts
+    TriggerSettings triggers;
+    TriggerEventList events;
+    SidechainInput sidechain;
+    BlockReport report; // the last block's
     double sampleRate;
     double bpm = 120.0;
     bool playing = true;
