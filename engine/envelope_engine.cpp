@@ -175,10 +175,9 @@ void EnvelopeEngine::reset() noexcept
     lagFilter.reset();
 }
 
-BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int outputs,
-                                    const HostPosition& host, const ParameterValues& values,
-                                    const TriggerSettings& triggers, const TriggerEventList& events,
-                                    SidechainInput sidechain) noexcept
+BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs, int outputs, const HostPosition& host,
+                                    const ParameterValues& values, const TriggerSettings& triggers,
+                                    const TriggerEventList& events, SidechainInput sidechain) noexcept
 {
     const int n = buffer.getNumSamples();
     const int channels = buffer.getNumChannels();
@@ -201,8 +200,13 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
     if (transportOut != nullptr)
         transportOut->store(static_cast<int>(host.playing ? HostTransport::playing : HostTransport::stopped),
                             std::memory_order_relaxed);
-    Block block{buffer, inputs, outputs, host, convertParameters(values),
-                triggers.oneShot && triggers.mode != TriggerMode::sync, {}};
+    Block block{buffer,
+                inputs,
+                outputs,
+                host,
+                convertParameters(values),
+                triggers.oneShot && triggers.mode != TriggerMode::sync,
+                {}};
     beginTriggers(triggers);
     pattern = patternSelection.beginBlock(block.settings.patternIndex);
     if (peaks != nullptr)

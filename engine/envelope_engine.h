@@ -162,10 +162,10 @@ private:
     TransientDetector detector;
     std::vector<int> onsets;
     PatternSelection patternSelection;
-    int pattern = 0;            // the pattern the current part plays
-    bool passPlaying = false;   // one shot: a trigger's pass has begun
-    bool holding = false;       // one shot: the pass has ended; the raw envelope holds
-    float heldValue = 0.0f;     // what it holds
-    float lastRawValue = 0.0f;  // the raw envelope's latest sample
+    int pattern = 0;           // the pattern the current part plays
+    bool passPlaying = false;  // one shot: a trigger's pass has begun
+    bool holding = false;      // one shot: the pass has ended; the raw envelope holds
+    float heldValue = 0.0f;    // what it holds
+    float lastRawValue = 0.0f; // the raw envelope's latest sample
 };
 } // namespace morlane

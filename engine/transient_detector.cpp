@@ -58,8 +58,7 @@ int bySamples(State& s, const Rule& rule, const float* left, const float* right,
 }
 
 // The largest magnitude of one chunk (not-a-number samples passed over).
-template <typename F>
-[[gnu::always_inline]] inline float chunkPeak(const float* left, const float* right) noexcept
+template <typename F> [[gnu::always_inline]] inline float chunkPeak(const float* left, const float* right) noexcept
 {
     constexpr int L = lanes::count<F>;
     // From zero, which no sample that is not a number can replace.

@@ -49,9 +49,8 @@ inline void fillBusyPatterns(EngineRig& rig)
     {
         rig.sequencerData.patternLength[p].store(lengths[p]);
         for (int s = 0; s < kMaxSteps; ++s)
-            rig.setStep(p, s, 0.1f + 0.9f * static_cast<float>((s * 7 + p) % 9) / 8.0f,
-                        static_cast<float>((s + p) % 2), static_cast<float>((s * 3 + p) % 4),
-                        static_cast<float>((s + 2 * p) % 6));
+            rig.setStep(p, s, 0.1f + 0.9f * static_cast<float>((s * 7 + p) % 9) / 8.0f, static_cast<float>((s + p) % 2),
+                        static_cast<float>((s * 3 + p) % 4), static_cast<float>((s + 2 * p) % 6));
     }
 }
 
