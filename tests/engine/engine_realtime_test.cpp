@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -62,6 +63,56 @@ TEST(EngineRealtime, ProcessBlockNeverAllocatesLocksOrWaits)
     editor.join();
 
     EXPECT_TRUE(finite);
+    if (!morlane::test::detectorIsActive())
+        GTEST_SKIP() << "sanitizer build: allocation and lock counting compiled out (blocks still ran)";
+    EXPECT_EQ(blocks.total.allocations, 0);
+    EXPECT_EQ(blocks.total.locks, 0);
+}
+// Blocks with 64 note-ons each, most of them choosing patterns (a storm of pattern
+// switches, one every few samples, and restarts), read from host MIDI on the audio
+// thread, in every trigger mode, with one shot on and off and a sidechain full of
+// transients: still nothing that allocates, locks or waits.
+TEST(EngineRealtime, NotesAndTransientsNeverAllocateLockOrWait)
+{
+    EngineRig rig(48000.0, 512);
+    for (int p = 0; p < morlane::kNumPatterns; ++p)
+        rig.sequencerData.patternLength[p].store(static_cast<float>(1 + 5 * p));
+    morlane::test::VariedBlocks blocks;
+    rig.playHead = &blocks.head;
+
+    std::vector<float> sidechain(4096);
+    std::mt19937 random(3);
+    for (auto& sample : sidechain)
+        sample = random() % 97 == 0 ? 0.9f : 0.0f;
+
+    bool finite = true;
+    int triggers = 0;
+    for (int b = 0; b < 1500; ++b)
+    {
+        // Made before the watched block: filling a MidiBuffer allocates.
+        juce::MidiBuffer midi;
+        for (int k = 0; k < 64; ++k)
+        {
+            const int note = k % 4 == 0 ? 60 + k % 12 : 36 + static_cast<int>(random() % 8);
+            midi.addEvent(juce::MidiMessage::noteOn(1 + k % 16, note, static_cast<juce::uint8>(1 + random() % 127)),
+                          static_cast<int>(random() % 600));
+        }
+        rig.triggers.mode = static_cast<morlane::TriggerMode>(b / 7 % 3);
+        rig.triggers.oneShot = b / 21 % 2 == 1;
+        rig.triggers.holdoffMs = 10.0f + static_cast<float>(b % 40);
+        rig.sidechain = b % 2 == 0 ? morlane::SidechainInput{sidechain.data(), nullptr} : morlane::SidechainInput{};
+        finite = blocks.run(b,
+                            [&](juce::AudioBuffer<float>& buffer)
+                            {
+                                rig.events.fill(midi);
+                                rig.process(buffer);
+                            }) &&
+                 finite;
+        triggers += rig.report.triggers;
+    }
+
+    EXPECT_TRUE(finite);
+    EXPECT_GT(triggers, 1000);
     if (!morlane::test::detectorIsActive())
         GTEST_SKIP() << "sanitizer build: allocation and lock counting compiled out (blocks still ran)";
     EXPECT_EQ(blocks.total.allocations, 0);
