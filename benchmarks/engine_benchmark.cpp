@@ -6,8 +6,14 @@
 // without timing, for scripts/callgrind_engine.sh, which counts instructions inside
 // processBlock only. avx2:1 runs the engine's AVX2 loops where the processor has AVX2
 // (what it runs by default), avx2:0 the plain ones (what a processor without it runs).
+//
+// EngineModes/mode:<0 sync, 1 MIDI, 2 audio>/input:<0 tone, 1 drum loop>/avx2:<0|1> times the
+// engine alone in each trigger mode on the default pattern against the sync mode on the
+// same blocks (the ratio), with no notes; EngineModesCallgrind runs the same blocks for
+// scripts/callgrind_engine.sh --modes, which counts inside the engine's process call.
 
 #include "engine/cpu_features.h"
+#include "engine/envelope_engine.h"
 #include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
 
@@ -158,5 +164,95 @@ void EngineCallgrindWatched(benchmark::State& state)
 BENCHMARK(EngineCallgrindWatched)
     ->ArgNames({"case", "avx2"})
     ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
+    ->Iterations(kCallgrindBlocks);
+
+// The engine alone, as the processor drives it in the cases above (a transport playing
+// at 120 bpm from sample 0, the same stereo tone), in one trigger mode. The drum loop
+// instead: a kick on every beat and hi-hats between, 30 dB down, copied into each block.
+struct ModeRig
+{
+    ModeRig(int mode, bool drums)
+    {
+        engine.prepare(kSampleRate, kBlock);
+        triggers.mode = static_cast<morlane::TriggerMode>(mode);
+        buffer.setSize(2, kBlock);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                buffer.setSample(c, i, std::sin(0.01f * static_cast<float>(i + 7 * c)));
+        if (!drums)
+            return;
+        loop.assign(188 * kBlock, 0.0f); // two seconds, in whole blocks
+        uint32_t noise = 1;
+        for (size_t i = 0; i < loop.size(); ++i)
+        {
+            const float beat = static_cast<float>(i % 24000) / static_cast<float>(kSampleRate);
+            const float eighth = static_cast<float>(i % 12000) / static_cast<float>(kSampleRate);
+            noise = noise * 1664525u + 1013904223u;
+            const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+            loop[i] = std::exp(-beat / 0.08f) * std::sin(2.0f * 3.14159265f * 60.0f * beat) +
+                      0.0316f * std::exp(-eighth / 0.015f) * white;
+        }
+    }
+
+    void process()
+    {
+        if (!loop.empty())
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom(c, 0, loop.data() + time % static_cast<int64_t>(loop.size()), kBlock);
+        const morlane::HostPosition host{true, static_cast<double>(time) / 24000.0, 120.0, static_cast<double>(time)};
+        engine.process(buffer, 2, 2, host, values, triggers);
+        time += kBlock;
+    }
+
+    morlane::SequencerData data;
+    std::atomic<float> tempo{120.0f};
+    std::atomic<int> step{0};
+    morlane::EnvelopeEngine engine{data, tempo, step};
+    morlane::ParameterValues values = morlane::defaultParameterValues();
+    morlane::TriggerSettings triggers;
+    juce::AudioBuffer<float> buffer;
+    std::vector<float> loop;
+    int64_t time = 0;
+};
+
+void EngineModes(benchmark::State& state)
+{
+    morlane::chooseAvx2Loops(state.range(2) != 0);
+    const bool drums = state.range(1) != 0;
+    auto rig = std::make_unique<ModeRig>(static_cast<int>(state.range(0)), drums);
+    auto sync = std::make_unique<ModeRig>(0, drums);
+    using Clock = std::chrono::steady_clock;
+    double modeSeconds = 0.0;
+    double syncSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        rig->process();
+        const auto t1 = Clock::now();
+        sync->process();
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(rig->buffer.getReadPointer(0));
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        modeSeconds += seconds;
+        syncSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    state.counters["ns_per_frame"] = modeSeconds * 1e9 / frames;
+    state.counters["sync_ns_per_frame"] = syncSeconds * 1e9 / frames;
+    state.counters["ratio_to_sync"] = modeSeconds / syncSeconds;
+}
+BENCHMARK(EngineModes)->ArgNames({"mode", "input", "avx2"})->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 0}})->UseManualTime();
+
+void EngineModesCallgrind(benchmark::State& state)
+{
+    morlane::chooseAvx2Loops(state.range(2) != 0);
+    auto rig = std::make_unique<ModeRig>(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state)
+        rig->process();
+}
+BENCHMARK(EngineModesCallgrind)
+    ->ArgNames({"mode", "input", "avx2"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {1, 0}})
     ->Iterations(kCallgrindBlocks);
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 // The vector helpers are always inlined (see float_lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -14,8 +15,8 @@ namespace morlane
 namespace
 {
 constexpr int kSaturated = 1 << 30;
-// Samples the fast path looks at as one.
-constexpr int kChunk = 64;
+// Samples the fast path looks at as one: sixteen vectors of one channel.
+template <typename F> constexpr int kChunk = 128;
 
 using State = TransientDetector::State;
 
@@ -63,13 +64,13 @@ template <typename F> [[gnu::always_inline]] inline float chunkPeak(const float*
     constexpr int L = lanes::count<F>;
     // From zero, which no sample that is not a number can replace.
     F a{}, b{};
-    for (int k = 0; k < kChunk; k += 2 * L)
+    for (int k = 0; k < kChunk<F>; k += 2 * L)
     {
         a = lanes::largest(a, lanes::magnitudeAt<F>(left + k));
         b = lanes::largest(b, lanes::magnitudeAt<F>(left + k + L));
     }
     if (right != nullptr)
-        for (int k = 0; k < kChunk; k += 2 * L)
+        for (int k = 0; k < kChunk<F>; k += 2 * L)
         {
             a = lanes::largest(a, lanes::magnitudeAt<F>(right + k));
             b = lanes::largest(b, lanes::magnitudeAt<F>(right + k + L));
@@ -77,40 +78,147 @@ template <typename F> [[gnu::always_inline]] inline float chunkPeak(const float*
     return lanes::largestLane(lanes::largest(a, b));
 }
 
-// The rule over n samples, a chunk at a time where nothing can happen inside it: a
-// quiet chunk only counts on (and may leave the detector armed at its end, as the rule
-// would at its next sample); a loud chunk in which the detector cannot arm only moves
-// the last loud sample. Every other chunk, and what is left at the end, goes through
-// the rule sample by sample.
+// The offset in a chunk of its last loud sample, or -1 when it has none: each lane keeps
+// one more than the position of its last loud sample (0 for none).
+template <typename F>
+[[gnu::always_inline]] inline int chunkLastLoud(const float* left, const float* right, float threshold) noexcept
+{
+    constexpr int L = lanes::count<F>;
+    const F t = lanes::broadcast<F>(threshold);
+    F last{};
+    F position = lanes::ramp<F>() + 1.0f;
+    for (int k = 0; k < kChunk<F>; k += L)
+    {
+        auto loud = t <= lanes::magnitudeAt<F>(left + k);
+        if (right != nullptr)
+            loud |= t <= lanes::magnitudeAt<F>(right + k);
+        last = lanes::largest(last, lanes::fromBits<F>(loud & lanes::bits(position)));
+        position += static_cast<float>(L);
+    }
+    return static_cast<int>(lanes::largestLane(last)) - 1;
+}
+
+// The rule's state as positions among the samples of one call (from its first): the
+// last loud sample, the last onset, and from where a disarmed detector is armed, which
+// depends only on those two. Being armed is then a matter of position, and a chunk of
+// samples that are all quiet changes nothing.
+struct Positions
+{
+    bool armed;
+    std::int64_t lastLoud;  // the quiet count before sample i is i - lastLoud - 1
+    std::int64_t lastOnset; // samples since the onset, at sample i: i - lastOnset
+    std::int64_t armAt;
+
+    Positions(const State& s, const Rule& rule) noexcept
+        : armed(s.armed), lastLoud(-1 - static_cast<std::int64_t>(s.quiet)), lastOnset(-s.since)
+    {
+        update(rule);
+    }
+
+    void update(const Rule& rule) noexcept
+    {
+        armAt = std::max(lastLoud + 1 + rule.quietSamples, lastOnset + rule.holdoffSamples);
+    }
+
+    // The rule at sample i; true at an onset.
+    bool advance(bool loud, std::int64_t i, const Rule& rule) noexcept
+    {
+        armed = armed || i >= armAt;
+        if (!loud)
+            return false;
+        const bool onset = armed;
+        if (onset)
+        {
+            armed = false;
+            lastOnset = i;
+        }
+        lastLoud = i;
+        update(rule);
+        return onset;
+    }
+
+    // The counts after n samples.
+    State after(std::int64_t n) const noexcept
+    {
+        return State{armed || n >= armAt, static_cast<int>(std::min<std::int64_t>(n - lastLoud - 1, kSaturated)),
+                     static_cast<int>(std::min<std::int64_t>(n - lastOnset, kSaturated))};
+    }
+};
+
+int byPositions(Positions& p, const Rule& rule, const float* left, const float* right, int begin, int end, int* onsets,
+                int count) noexcept
+{
+    for (int i = begin; i < end; ++i)
+        if (p.advance(isLoud(left, right, i, rule.threshold), i, rule))
+            onsets[count++] = i;
+    return count;
+}
+
+// The rule over n samples, a chunk at a time where nothing can happen inside it: a quiet
+// chunk changes nothing; while the detector cannot arm within a chunk only where its last
+// loud sample is matters. In a loud stretch that is the chunk's last sample; otherwise
+// the chunk is only marked as holding the last loud sample somewhere, its start standing
+// for it (which can only make the detector look closer), and the sample is found once
+// it matters: before a chunk where the detector might arm, and at the end of the call.
+// Every other chunk with a loud sample, and what is left at the end, goes through the
+// rule sample by sample.
 template <typename F>
 [[gnu::always_inline]] inline int detectWith(State& s, const Rule& rule, const float* left, const float* right, int n,
                                              int* onsets) noexcept
 {
+    constexpr int K = kChunk<F>;
+    Positions p(s, rule);
+    int marked = -1; // the chunk that holds the last loud sample, where it is not known yet
+    const auto findMarked = [&]
+    {
+        if (marked < 0)
+            return;
+        p.lastLoud =
+            marked + chunkLastLoud<F>(left + marked, right != nullptr ? right + marked : nullptr, rule.threshold);
+        p.update(rule);
+        marked = -1;
+    };
     int count = 0;
     int i = 0;
-    for (; i + kChunk <= n; i += kChunk)
+    while (i + K <= n)
     {
-        const float peak = chunkPeak<F>(left + i, right != nullptr ? right + i : nullptr);
-        if (!(peak >= rule.threshold))
+        const float* l = left + i;
+        const float* r = right != nullptr ? right + i : nullptr;
+        if (!p.armed && i + K - 1 < p.armAt)
         {
-            s.quiet = std::min(s.quiet + kChunk, kSaturated);
-            s.since = std::min(s.since + kChunk, kSaturated);
-            if (!s.armed && s.quiet >= rule.quietSamples && s.since >= rule.holdoffSamples)
-                s.armed = true;
+            // It cannot arm here: only the last loud sample counts.
+            if (isLoud(l, r, K - 1, rule.threshold))
+            {
+                p.lastLoud = i + K - 1;
+                marked = -1;
+            }
+            else if (chunkPeak<F>(l, r) >= rule.threshold)
+            {
+                p.lastLoud = i;
+                marked = i;
+            }
+            else
+            {
+                i += K;
+                continue;
+            }
+            p.update(rule);
+            i += K;
             continue;
         }
-        if (!s.armed && (s.quiet + kChunk - 1 < rule.quietSamples || s.since + kChunk - 1 < rule.holdoffSamples))
+        if (marked >= 0)
         {
-            int last = kChunk - 1;
-            while (!isLoud(left, right, i + last, rule.threshold))
-                --last;
-            s.quiet = kChunk - 1 - last;
-            s.since = std::min(s.since + kChunk, kSaturated);
+            findMarked(); // then this chunk again, with the last loud sample known
             continue;
         }
-        count = bySamples(s, rule, left, right, i, i + kChunk, onsets, count);
+        if (chunkPeak<F>(l, r) >= rule.threshold)
+            count = byPositions(p, rule, left, right, i, i + K, onsets, count);
+        i += K;
     }
-    return bySamples(s, rule, left, right, i, n, onsets, count);
+    findMarked();
+    count = byPositions(p, rule, left, right, i, n, onsets, count);
+    s = p.after(n);
+    return count;
 }
 
 int detectPlain(State& s, const Rule& rule, const float* left, const float* right, int n, int* onsets) noexcept
@@ -136,10 +244,8 @@ void TransientDetector::setSampleRate(double sampleRate) noexcept
     configured = false;
 }
 
-void TransientDetector::configure(float newThresholdDb, float newHoldoffMs) noexcept
+void TransientDetector::reconfigure(float newThresholdDb, float newHoldoffMs) noexcept
 {
-    if (configured && newThresholdDb == thresholdDb && newHoldoffMs == holdoffMs)
-        return;
     thresholdDb = newThresholdDb;
     holdoffMs = newHoldoffMs;
     threshold = static_cast<float>(std::pow(10.0, static_cast<double>(thresholdDb) / 20.0));

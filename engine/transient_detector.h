@@ -26,7 +26,11 @@ public:
 
     void setSampleRate(double sampleRate) noexcept;
     // The threshold in dBFS and the hold-off in ms; cheap when they have not changed.
-    void configure(float thresholdDb, float holdoffMs) noexcept;
+    void configure(float newThresholdDb, float newHoldoffMs) noexcept
+    {
+        if (!configured || newThresholdDb != thresholdDb || newHoldoffMs != holdoffMs)
+            reconfigure(newThresholdDb, newHoldoffMs);
+    }
     // As fresh: armed, the next loud sample is an onset.
     void rearm() noexcept;
 
@@ -49,6 +53,8 @@ public:
     };
 
 private:
+    void reconfigure(float newThresholdDb, float newHoldoffMs) noexcept;
+
     double rate = 48000.0;
     float thresholdDb = 0.0f;
     float holdoffMs = 0.0f;
