@@ -173,6 +173,7 @@ struct ModeRig
 {
     ModeRig(int mode, bool drums)
     {
+        engine.setPeaks(&peaks); // as the processor has it: no window watching
         engine.prepare(kSampleRate, kBlock);
         triggers.mode = static_cast<morlane::TriggerMode>(mode);
         buffer.setSize(2, kBlock);
@@ -208,6 +209,7 @@ struct ModeRig
     std::atomic<float> tempo{120.0f};
     std::atomic<int> step{0};
     morlane::EnvelopeEngine engine{data, tempo, step};
+    morlane::AudioPeaks peaks;
     morlane::ParameterValues values = morlane::defaultParameterValues();
     morlane::TriggerSettings triggers;
     juce::AudioBuffer<float> buffer;

@@ -228,10 +228,17 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
     }
 
     // Slices of at most the prepared size, each cut where notes and transients act.
+    const bool uncut = events.empty() && mode != TriggerMode::audio;
     for (int begin = 0; begin < n; begin += capacity)
     {
         const int end = std::min(begin + capacity, n);
-        const int onsetCount = mode == TriggerMode::audio ? detectOnsets(block, sidechain, begin, end - begin) : 0;
+        const int onsetCount =
+            uncut || mode != TriggerMode::audio ? 0 : detectOnsets(block, sidechain, begin, end - begin);
+        if (onsetCount == 0 && events.empty())
+        {
+            processPart(block, begin, end - begin, false);
+            continue;
+        }
         BlockCuts cuts(events, nextEvent, onsets.data(), onsetCount, mode, begin, end, n);
         BlockCut cut;
         bool pending = cuts.next(cut);
@@ -309,15 +316,21 @@ void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) 
 
     // A part is a block of its own to the clock, at the host's position moved on to it;
     // in the MIDI and audio modes with the transport stopped.
-    HostPosition host = block.host;
-    if (offset > 0)
+    const HostPosition* host = &block.host;
+    HostPosition moved;
+    if (offset > 0 || mode != TriggerMode::sync)
     {
-        host.timeInSamples += offset;
-        host.ppq += offset * host.bpm / (60.0 * static_cast<double>(clock.getSampleRate()));
+        moved = block.host;
+        if (offset > 0)
+        {
+            moved.timeInSamples += offset;
+            moved.ppq += offset * moved.bpm / (60.0 * static_cast<double>(clock.getSampleRate()));
+        }
+        moved.playing = moved.playing && mode == TriggerMode::sync;
+        host = &moved;
     }
-    host.playing = host.playing && mode == TriggerMode::sync;
     const int length = patternStepCount(sequencerData.patternLength[pattern].load());
-    clock.beginBlock(host, n, settings.ratio, settings.swing, length);
+    clock.beginBlock(*host, n, settings.ratio, settings.swing, length);
     if (restart)
     {
         clock.restart();
@@ -328,10 +341,17 @@ void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) 
         return;
 
     int runCount = 0;
-    const bool uniform = renderPartEnvelope(length, shapeConstant, runCount, n);
+    bool uniform = false;
+    bool placed = true; // every sample placed on the cycle by the clock
+    if (!passPlaying)
+    {
+        runCount = clock.render(runs.data(), progress, n);
+        uniform = renderRawEnvelope(pattern, shapeConstant, runCount);
+    }
+    else
+        uniform = renderOneShotEnvelope(length, shapeConstant, runCount, placed, n);
     if (offset == 0)
         currentStep.store(runCount > 0 ? runs[0].step : stepAt(clock.getPosition(), clock.getConstants()));
-    lastRawValue = envelope[n - 1];
     lagFilter.process(envelope, smoothedLag, lagConstant, uniform, envelope, n);
 
     // The buffer is mixed in place; a mono input gives the same result on both
@@ -340,7 +360,7 @@ void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) 
     float* left = buffer.getWritePointer(0, offset);
     float* right = block.outputs > 1 ? buffer.getWritePointer(1, offset) : nullptr;
     // Samples the clock did not place on the cycle (a held one shot) are not measured.
-    const bool measured = peaks != nullptr && samplesCovered(runs.data(), runCount) == n;
+    const bool measured = peaks != nullptr && placed;
     if (measured)
         peaks->measureInput(runs.data(), runCount, progress, left,
                             block.inputs > 1 ? buffer.getReadPointer(1, offset) : left, n);
@@ -349,26 +369,29 @@ void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) 
         peaks->measureOutput(runs.data(), runCount, progress, left, right != nullptr ? right : left, n);
 }
 
-bool EnvelopeEngine::renderPartEnvelope(int length, bool shapeConstant, int& runCount, int n) noexcept
+bool EnvelopeEngine::renderOneShotEnvelope(int length, bool shapeConstant, int& runCount, bool& placed, int n) noexcept
 {
+    // The pass plays up to its last step, then its last sample's value holds.
     int covered = 0;
     if (!holding)
     {
-        runCount = clock.render(runs.data(), progress, n, passPlaying ? length : StepClock::kNoStepLimit);
+        runCount = clock.render(runs.data(), progress, n, length);
         covered = samplesCovered(runs.data(), runCount);
     }
     bool uniform = renderRawEnvelope(pattern, shapeConstant, runCount);
-    if (covered == n)
-        return uniform;
-
-    // The pass ended here (or before): its last sample's value holds.
-    if (!holding)
+    placed = covered == n;
+    if (!placed)
     {
-        holding = true;
-        heldValue = covered > 0 ? envelope[covered - 1] : lastRawValue;
+        if (!holding)
+        {
+            holding = true;
+            heldValue = covered > 0 ? envelope[covered - 1] : lastRawValue;
+        }
+        std::fill(envelope + covered, envelope + n, heldValue);
+        uniform = covered == 0 || (uniform && envelope[0] == heldValue);
     }
-    std::fill(envelope + covered, envelope + n, heldValue);
-    return covered == 0 || (uniform && envelope[0] == heldValue);
+    lastRawValue = envelope[n - 1];
+    return uniform;
 }
 
 bool EnvelopeEngine::renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept

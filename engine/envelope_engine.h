@@ -129,8 +129,9 @@ private:
     void applyCut(Block& block, const BlockCut& cut) noexcept;
     // One part of the block: n samples from offset, the clock restarted first when restart.
     void processPart(Block& block, int offset, int n, bool restart) noexcept;
-    // The envelope of the part's n samples; true when all of them are the same.
-    bool renderPartEnvelope(int length, bool shapeConstant, int& runCount, int n) noexcept;
+    // The raw envelope of a part's n samples while one shot plays a pass (or holds): true
+    // when all of them are the same; placed tells whether the clock placed every sample.
+    bool renderOneShotEnvelope(int length, bool shapeConstant, int& runCount, bool& placed, int n) noexcept;
     bool renderRawEnvelope(int patternIndex, bool shapeConstant, int runCount) noexcept;
     // The left channel and, when outRight is not null, the right one from
     // dryRight; dry and out may be the same samples.

@@ -98,6 +98,31 @@ template <typename F>
     return static_cast<int>(lanes::largestLane(last)) - 1;
 }
 
+// The offset in a chunk of its first loud sample, or kChunk when it has none: each lane
+// keeps the position of its first loud sample (kChunk for none).
+template <typename F>
+[[gnu::always_inline]] inline int chunkFirstLoud(const float* left, const float* right, float threshold) noexcept
+{
+    constexpr int L = lanes::count<F>;
+    const F t = lanes::broadcast<F>(threshold);
+    const F none = lanes::broadcast<F>(static_cast<float>(kChunk<F>));
+    F first = none;
+    F position = lanes::ramp<F>() + static_cast<float>(kChunk<F> - L);
+    for (int k = kChunk<F> - L; k >= 0; k -= L)
+    {
+        auto loud = t <= lanes::magnitudeAt<F>(left + k);
+        if (right != nullptr)
+            loud |= t <= lanes::magnitudeAt<F>(right + k);
+        first = lanes::select<F>(loud, lanes::smaller(position, first), first);
+        position -= static_cast<float>(L);
+    }
+    // The smallest lane.
+    float result = first[0];
+    for (int lane = 1; lane < L; ++lane)
+        result = std::min(result, first[lane]);
+    return static_cast<int>(result);
+}
+
 // The rule's state as positions among the samples of one call (from its first): the
 // last loud sample, the last onset, and from where a disarmed detector is armed, which
 // depends only on those two. Being armed is then a matter of position, and a chunk of
@@ -156,27 +181,34 @@ int byPositions(Positions& p, const Rule& rule, const float* left, const float* 
 
 // The rule over n samples, a chunk at a time where nothing can happen inside it: a quiet
 // chunk changes nothing; while the detector cannot arm within a chunk only where its last
-// loud sample is matters. In a loud stretch that is the chunk's last sample; otherwise
-// the chunk is only marked as holding the last loud sample somewhere, its start standing
-// for it (which can only make the detector look closer), and the sample is found once
-// it matters: before a chunk where the detector might arm, and at the end of the call.
-// Every other chunk with a loud sample, and what is left at the end, goes through the
-// rule sample by sample.
+// loud sample is matters. In a loud stretch that is the chunk's last sample; chunks whose
+// last sample is quiet are left unread while the detector cannot arm, the last loud
+// sample known so far standing for theirs (which can only make the detector look
+// closer), and are read, from the latest back, once it matters: before a chunk where the
+// detector might arm, and at the end of the call. An armed chunk with a loud sample has
+// its onset at the first; the rest of it, and every other chunk where the detector may
+// arm, and what is left at the end, goes through the rule sample by sample.
 template <typename F>
 [[gnu::always_inline]] inline int detectWith(State& s, const Rule& rule, const float* left, const float* right, int n,
                                              int* onsets) noexcept
 {
     constexpr int K = kChunk<F>;
     Positions p(s, rule);
-    int marked = -1; // the chunk that holds the last loud sample, where it is not known yet
-    const auto findMarked = [&]
+    int unread = -1; // the first of the chunks left unread, up to the current one
+    const auto readUnread = [&](int end)
     {
-        if (marked < 0)
-            return;
-        p.lastLoud =
-            marked + chunkLastLoud<F>(left + marked, right != nullptr ? right + marked : nullptr, rule.threshold);
-        p.update(rule);
-        marked = -1;
+        for (int c = end - K; unread >= 0 && c >= unread; c -= K)
+        {
+            const float* l = left + c;
+            const float* r = right != nullptr ? right + c : nullptr;
+            if (chunkPeak<F>(l, r) >= rule.threshold)
+            {
+                p.lastLoud = c + chunkLastLoud<F>(l, r, rule.threshold);
+                p.update(rule);
+                break;
+            }
+        }
+        unread = -1;
     };
     int count = 0;
     int i = 0;
@@ -190,32 +222,36 @@ template <typename F>
             if (isLoud(l, r, K - 1, rule.threshold))
             {
                 p.lastLoud = i + K - 1;
-                marked = -1;
+                p.update(rule);
+                unread = -1;
             }
-            else if (chunkPeak<F>(l, r) >= rule.threshold)
-            {
-                p.lastLoud = i;
-                marked = i;
-            }
-            else
-            {
-                i += K;
-                continue;
-            }
-            p.update(rule);
+            else if (unread < 0)
+                unread = i;
             i += K;
             continue;
         }
-        if (marked >= 0)
+        if (unread >= 0)
         {
-            findMarked(); // then this chunk again, with the last loud sample known
+            readUnread(i); // then this chunk again, with the last loud sample known
             continue;
         }
+        p.armed = p.armed || i >= p.armAt;
         if (chunkPeak<F>(l, r) >= rule.threshold)
-            count = byPositions(p, rule, left, right, i, i + K, onsets, count);
+        {
+            if (!p.armed)
+                count = byPositions(p, rule, left, right, i, i + K, onsets, count); // it may arm in here
+            else
+            {
+                // Armed: the first loud sample is the onset.
+                const int first = i + chunkFirstLoud<F>(l, r, rule.threshold);
+                p.advance(true, first, rule);
+                onsets[count++] = first;
+                count = byPositions(p, rule, left, right, first + 1, i + K, onsets, count);
+            }
+        }
         i += K;
     }
-    findMarked();
+    readUnread(i);
     count = byPositions(p, rule, left, right, i, n, onsets, count);
     s = p.after(n);
     return count;

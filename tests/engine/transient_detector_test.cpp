@@ -257,33 +257,34 @@ TEST(TransientDetector, TheFastPathFindsWhatTheRuleFindsSampleBySample)
         morlane::chooseAvx2Loops(true);
     }
 }
-// A burst, then a click as the detector arms again (a sample early, on time, a sample
-// late), with the burst at many positions in the chunks of the fast path and the quiet
-// time (at sample rates giving every length modulo a chunk) or the hold-off deciding.
+// A burst (within a chunk of the fast path or over several), then a click as the
+// detector arms again (a sample early, on time, a sample late), with the burst at every
+// position in a chunk and the quiet time (at sample rates giving every length modulo a
+// chunk) or the hold-off deciding.
 TEST(TransientDetector, TheFastPathArmsAtTheSampleTheRuleDoes)
 {
     for (int k = 0; k < 128; ++k)
         for (const bool quietDecides : {true, false})
-            for (int start = 0; start < 130; start += 3)
+            for (int start = 0; start < 130; ++start)
                 for (int early = -1; early <= 1; ++early)
-                {
-                    const double rate = quietDecides ? 48000.0 + 50.0 * k : kRate;
-                    const float holdoffMs = quietDecides ? 10.0f : 30.0f + 0.0208f * static_cast<float>(k);
-                    TransientDetector reference = detectorAt(rate, -24.0f, holdoffMs);
-                    TransientDetector fast = detectorAt(rate, -24.0f, holdoffMs);
-                    const int burst = 100;
-                    const int wait = std::max(reference.getQuietSamples(), reference.getHoldoffSamples() - burst);
-                    const int n = start + burst + wait + 200;
-                    std::vector<float> signal(static_cast<size_t>(n), 0.0f);
-                    for (int j = 0; j < burst; ++j)
-                        signal[static_cast<size_t>(start + j)] = j % 2 == 0 ? 0.9f : -0.9f;
-                    signal[static_cast<size_t>(start + burst + wait + early)] = 0.9f;
-                    std::vector<int> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
-                    const int expected = reference.detectBySamples(signal.data(), nullptr, n, a.data());
-                    ASSERT_EQ(expected, early < 0 ? 1 : 2);
-                    ASSERT_EQ(fast.detect(signal.data(), nullptr, n, b.data()), expected)
-                        << rate << " Hz, hold-off " << holdoffMs << ", burst at " << start << ", click " << early;
-                    ASSERT_EQ(b[1], a[1]);
-                }
+                    for (const int burst : {100, 300})
+                    {
+                        const double rate = quietDecides ? 48000.0 + 50.0 * k : kRate;
+                        const float holdoffMs = quietDecides ? 10.0f : 30.0f + 0.0208f * static_cast<float>(k);
+                        TransientDetector reference = detectorAt(rate, -24.0f, holdoffMs);
+                        TransientDetector fast = detectorAt(rate, -24.0f, holdoffMs);
+                        const int wait = std::max(reference.getQuietSamples(), reference.getHoldoffSamples() - burst);
+                        const int n = start + burst + wait + 200;
+                        std::vector<float> signal(static_cast<size_t>(n), 0.0f);
+                        for (int j = 0; j < burst; ++j)
+                            signal[static_cast<size_t>(start + j)] = j % 2 == 0 ? 0.9f : -0.9f;
+                        signal[static_cast<size_t>(start + burst + wait + early)] = 0.9f;
+                        std::vector<int> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                        const int expected = reference.detectBySamples(signal.data(), nullptr, n, a.data());
+                        ASSERT_EQ(expected, early < 0 ? 1 : 2);
+                        ASSERT_EQ(fast.detect(signal.data(), nullptr, n, b.data()), expected)
+                            << rate << " Hz, hold-off " << holdoffMs << ", burst at " << start << ", click " << early;
+                        ASSERT_EQ(b[1], a[1]);
+                    }
 }
 } // namespace
