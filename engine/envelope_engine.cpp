@@ -227,38 +227,38 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
         return block.report;
     }
 
-    // Slices of at most the prepared size, each cut where notes and transients act.
-    const bool uncut = events.empty() && mode != TriggerMode::audio;
     for (int begin = 0; begin < n; begin += capacity)
-    {
-        const int end = std::min(begin + capacity, n);
-        const int onsetCount =
-            uncut || mode != TriggerMode::audio ? 0 : detectOnsets(block, sidechain, begin, end - begin);
-        if (onsetCount == 0 && events.empty())
-        {
-            processPart(block, begin, end - begin, false);
-            continue;
-        }
-        BlockCuts cuts(events, nextEvent, onsets.data(), onsetCount, mode, begin, end, n);
-        BlockCut cut;
-        bool pending = cuts.next(cut);
-        for (int at = begin; at < end;)
-        {
-            bool restart = false;
-            if (pending && cut.offset == at)
-            {
-                applyCut(block, cut);
-                restart = cut.restart;
-                pending = cuts.next(cut);
-            }
-            const int partEnd = pending ? cut.offset : end;
-            processPart(block, at, partEnd - at, restart);
-            at = partEnd;
-        }
-    }
+        processSlice(block, events, nextEvent, sidechain, begin, std::min(begin + capacity, n));
     if (peaks != nullptr)
         peaks->endBlock();
     return block.report;
+}
+
+void EnvelopeEngine::processSlice(Block& block, const TriggerEventList& events, int& nextEvent,
+                                  SidechainInput sidechain, int begin, int end) noexcept
+{
+    const int onsetCount = mode == TriggerMode::audio ? detectOnsets(block, sidechain, begin, end - begin) : 0;
+    if (onsetCount == 0 && events.empty())
+    {
+        processPart(block, begin, end - begin, false);
+        return;
+    }
+    BlockCuts cuts(events, nextEvent, onsets.data(), onsetCount, mode, begin, end, block.buffer.getNumSamples());
+    BlockCut cut;
+    bool pending = cuts.next(cut);
+    for (int at = begin; at < end;)
+    {
+        bool restart = false;
+        if (pending && cut.offset == at)
+        {
+            applyCut(block, cut);
+            restart = cut.restart;
+            pending = cuts.next(cut);
+        }
+        const int partEnd = pending ? cut.offset : end;
+        processPart(block, at, partEnd - at, restart);
+        at = partEnd;
+    }
 }
 
 void EnvelopeEngine::beginTriggers(const TriggerSettings& triggers) noexcept

@@ -125,6 +125,10 @@ private:
     };
 
     void beginTriggers(const TriggerSettings& triggers) noexcept;
+    // Samples [begin, end) of the block, at most the prepared size, cut where notes and
+    // transients act.
+    void processSlice(Block& block, const TriggerEventList& events, int& nextEvent, SidechainInput sidechain, int begin,
+                      int end) noexcept;
     int detectOnsets(const Block& block, SidechainInput sidechain, int begin, int n) noexcept;
     void applyCut(Block& block, const BlockCut& cut) noexcept;
     // One part of the block: n samples from offset, the clock restarted first when restart.
