@@ -7,11 +7,14 @@
 // step plays and where its progress stands at every sample. At 120 bpm and 1/16 a
 // step lasts 125 samples (open for 63 of them), a pair 250.
 
+#include "engine/lag_filter.h"
 #include "engine_test_rig.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace
@@ -302,5 +305,33 @@ TEST(EngineTriggers, NotesInAnEmptyBlockActAtTheNextSample)
     EXPECT_EQ(rig.report.triggers, 1);
     rig.block(kBlock, kBlock, one, out);
     expectStepFrom(out[0], kBlock, 0, 125, 1);
+}
+// Restarts, pattern switches and one shot's holds change the raw envelope at once; the
+// lag filter carries on through them, so the output never moves faster than the lag
+// lets it (with a unit input, each stage by its coefficient per sample).
+TEST(EngineTriggers, RestartsAndHoldsMakeNoClick)
+{
+    EngineRig rig;
+    for (int p = 0; p < 2; ++p)
+        for (int s = 0; s < morlane::kMaxSteps; ++s)
+            rig.setStep(p, s, p == 0 ? 1.0f : 0.3f, static_cast<float>((s + 1) % 2), static_cast<float>(s % 4), 4.0f);
+    rig.set(morlane::kParameter_SequencerRateD, 32.0f);
+    rig.triggers.mode = TriggerMode::midi;
+    std::mt19937 random(9);
+    std::vector<std::vector<float>> out;
+    for (int b = 0; b < 300; ++b)
+    {
+        rig.triggers.oneShot = b / 50 % 2 == 1;
+        if (b % 4 == 1)
+            rig.events.addNoteOn(static_cast<int>(random() % kBlock), random() % 2 == 0 ? 60 : 36 + b % 2, 100);
+        rig.block(
+            kBlock, static_cast<std::int64_t>(b) * kBlock, [](int, std::int64_t) { return 1.0f; }, out);
+    }
+    const float lagStep = morlane::LagFilter::coefficientFor(1.0f / 48000.0f, 0.005f);
+    float largest = 0.0f;
+    for (size_t i = 1; i < out[0].size(); ++i)
+        largest = std::max(largest, std::abs(out[0][i] - out[0][i - 1]));
+    EXPECT_LT(largest, 2.0f * lagStep);
+    EXPECT_GT(largest, 0.25f * lagStep); // the gates did open and close
 }
 } // namespace
