@@ -227,8 +227,15 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
         return block.report;
     }
 
+    const bool uncut = events.empty() && mode != TriggerMode::audio;
     for (int begin = 0; begin < n; begin += capacity)
-        processSlice(block, events, nextEvent, sidechain, begin, std::min(begin + capacity, n));
+    {
+        const int end = std::min(begin + capacity, n);
+        if (uncut)
+            processPart(block, begin, end - begin, false);
+        else
+            processSlice(block, events, nextEvent, sidechain, begin, end);
+    }
     if (peaks != nullptr)
         peaks->endBlock();
     return block.report;
