@@ -235,18 +235,26 @@ template <typename F>
             readUnread(i); // then this chunk again, with the last loud sample known
             continue;
         }
-        p.armed = p.armed || i >= p.armAt;
         if (chunkPeak<F>(l, r) >= rule.threshold)
         {
+            p.armed = p.armed || i >= p.armAt;
             if (!p.armed)
                 count = byPositions(p, rule, left, right, i, i + K, onsets, count); // it may arm in here
             else
             {
-                // Armed: the first loud sample is the onset.
+                // Armed: the first loud sample is the onset; after it, unless the
+                // detector can arm again within the chunk, only the last loud sample counts.
                 const int first = i + chunkFirstLoud<F>(l, r, rule.threshold);
                 p.advance(true, first, rule);
                 onsets[count++] = first;
-                count = byPositions(p, rule, left, right, first + 1, i + K, onsets, count);
+                if (i + K - 1 < p.armAt)
+                {
+                    p.lastLoud =
+                        i + (isLoud(l, r, K - 1, rule.threshold) ? K - 1 : chunkLastLoud<F>(l, r, rule.threshold));
+                    p.update(rule);
+                }
+                else
+                    count = byPositions(p, rule, left, right, first + 1, i + K, onsets, count);
             }
         }
         i += K;
