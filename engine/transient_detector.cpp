@@ -15,8 +15,9 @@ namespace morlane
 namespace
 {
 constexpr int kSaturated = 1 << 30;
-// Samples the fast path looks at as one: sixteen vectors of one channel.
-template <typename F> constexpr int kChunk = 128;
+// Samples the fast path looks at as one (the same for both loop widths: the rule's
+// results do not depend on it).
+constexpr int kChunk = 128;
 
 using State = TransientDetector::State;
 
@@ -64,13 +65,13 @@ template <typename F> [[gnu::always_inline]] inline float chunkPeak(const float*
     constexpr int L = lanes::count<F>;
     // From zero, which no sample that is not a number can replace.
     F a{}, b{};
-    for (int k = 0; k < kChunk<F>; k += 2 * L)
+    for (int k = 0; k < kChunk; k += 2 * L)
     {
         a = lanes::largest(a, lanes::magnitudeAt<F>(left + k));
         b = lanes::largest(b, lanes::magnitudeAt<F>(left + k + L));
     }
     if (right != nullptr)
-        for (int k = 0; k < kChunk<F>; k += 2 * L)
+        for (int k = 0; k < kChunk; k += 2 * L)
         {
             a = lanes::largest(a, lanes::magnitudeAt<F>(right + k));
             b = lanes::largest(b, lanes::magnitudeAt<F>(right + k + L));
@@ -87,7 +88,7 @@ template <typename F>
     const F t = lanes::broadcast<F>(threshold);
     F last{};
     F position = lanes::ramp<F>() + 1.0f;
-    for (int k = 0; k < kChunk<F>; k += L)
+    for (int k = 0; k < kChunk; k += L)
     {
         auto loud = t <= lanes::magnitudeAt<F>(left + k);
         if (right != nullptr)
@@ -105,10 +106,10 @@ template <typename F>
 {
     constexpr int L = lanes::count<F>;
     const F t = lanes::broadcast<F>(threshold);
-    const F none = lanes::broadcast<F>(static_cast<float>(kChunk<F>));
+    const F none = lanes::broadcast<F>(static_cast<float>(kChunk));
     F first = none;
-    F position = lanes::ramp<F>() + static_cast<float>(kChunk<F> - L);
-    for (int k = kChunk<F> - L; k >= 0; k -= L)
+    F position = lanes::ramp<F>() + static_cast<float>(kChunk - L);
+    for (int k = kChunk - L; k >= 0; k -= L)
     {
         auto loud = t <= lanes::magnitudeAt<F>(left + k);
         if (right != nullptr)
@@ -192,7 +193,7 @@ template <typename F>
 [[gnu::always_inline]] inline int detectWith(State& s, const Rule& rule, const float* left, const float* right, int n,
                                              int* onsets) noexcept
 {
-    constexpr int K = kChunk<F>;
+    constexpr int K = kChunk;
     Positions p(s, rule);
     int unread = -1; // the first of the chunks left unread, up to the current one
     const auto readUnread = [&](int end)

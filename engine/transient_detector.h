@@ -14,11 +14,13 @@ namespace morlane
 // falls below the threshold at every zero crossing, gives one onset, however long it
 // rings: the sound has to fall silent before it can start again.
 //
-// The fast path looks at blocks of 32 or 64 samples at once (their peak alone while the
-// signal stays quiet, or while it stays loud and the detector cannot arm) and finds the
-// same onsets as the rule; every sample where something may happen goes through the
-// rule itself. The state carries on from one call to the next, so the onsets do not
-// depend on how the signal is cut into blocks.
+// The fast path looks at chunks of 128 samples at once, four or eight at a time (their
+// peak alone while the signal stays quiet; while the detector cannot arm, only the
+// chunk's last sample while the signal stays loud) and finds the same onsets as the
+// rule, which every sample where something may happen goes through. The state carries
+// on from one call to the next, so the onsets do not depend on how the signal is cut
+// into blocks. Its cost over the sync mode, counted by scripts/callgrind_engine.sh
+// --modes, is under 2 instructions per frame of a stereo drum loop.
 class TransientDetector
 {
 public:
