@@ -69,17 +69,17 @@ struct Recorder
         char number[64] = "?";
         if (atom->type == urid(LV2_ATOM__Float))
             std::snprintf(number, sizeof number, "Float:%.9g",
-                          static_cast<double>(((const LV2_Atom_Float*)atom)->body));
+                          static_cast<double>(reinterpret_cast<const LV2_Atom_Float*>(atom)->body));
         else if (atom->type == urid(LV2_ATOM__Double))
-            std::snprintf(number, sizeof number, "Double:%.17g", ((const LV2_Atom_Double*)atom)->body);
+            std::snprintf(number, sizeof number, "Double:%.17g", reinterpret_cast<const LV2_Atom_Double*>(atom)->body);
         else if (atom->type == urid(LV2_ATOM__Int))
-            std::snprintf(number, sizeof number, "Int:%" PRId32, ((const LV2_Atom_Int*)atom)->body);
+            std::snprintf(number, sizeof number, "Int:%" PRId32, reinterpret_cast<const LV2_Atom_Int*>(atom)->body);
         else if (atom->type == urid(LV2_ATOM__Long))
-            std::snprintf(number, sizeof number, "Long:%" PRId64, ((const LV2_Atom_Long*)atom)->body);
+            std::snprintf(number, sizeof number, "Long:%" PRId64, reinterpret_cast<const LV2_Atom_Long*>(atom)->body);
         else if (atom->type == urid(LV2_ATOM__Bool))
-            std::snprintf(number, sizeof number, "Bool:%" PRId32, ((const LV2_Atom_Bool*)atom)->body);
+            std::snprintf(number, sizeof number, "Bool:%" PRId32, reinterpret_cast<const LV2_Atom_Bool*>(atom)->body);
         else if (atom->type == urid(LV2_ATOM__URID))
-            return "URID:" + name(((const LV2_Atom_URID*)atom)->body);
+            return "URID:" + name(reinterpret_cast<const LV2_Atom_URID*>(atom)->body);
         else
             return name(atom->type) + ":(" + std::to_string(atom->size) + " bytes)";
         return number;
