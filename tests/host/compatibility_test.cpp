@@ -1,0 +1,187 @@
+// The module against what release 3.0.1 answered and saved (tests/host/fixtures):
+// hosts see the same factory, buses, units and parameters, sessions saved with
+// 3.0.1 restore identically, bypass included, and what the module saves is
+// byte for byte what 3.0.1 saved for the same state, so 3.0.1 reads it.
+
+#include "session_fixtures.h"
+#include "support/host/bundle_under_test.h"
+#include "support/host/raw_plugin.h"
+#include "support/host/vst3_module.h"
+#include "vst3_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+using namespace Steinberg;
+using host::ParameterChanges;
+using host::RawPlugin;
+
+constexpr Vst::ParamID kBypass = 0x62797073;
+constexpr int32 kBlock = 512;
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// One block of a test signal with the host's changes; true when the output is the input.
+bool passesUnchanged(RawPlugin& plugin, ParameterChanges* changes = nullptr)
+{
+    std::vector<float> in(kBlock * 2), out(kBlock * 2, 0.0f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * std::sin(0.01f * static_cast<float>(i));
+    float* inputs[2] = {in.data(), in.data() + kBlock};
+    float* outputs[2] = {out.data(), out.data() + kBlock};
+    Vst::ProcessContext context{};
+    context.state =
+        Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid;
+    context.sampleRate = 48000.0;
+    context.tempo = 120.0;
+    EXPECT_EQ(plugin.process(kBlock, inputs, outputs, &context, changes), kResultOk);
+    return in == out;
+}
+
+// The plug-in's own document in a component state (the chunk before the trailer).
+std::unique_ptr<juce::XmlElement> documentOf(const juce::MemoryBlock& state)
+{
+    return juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+}
+
+// A session handed back as hosts hand it: to the component, then to the controller.
+bool restore(RawPlugin& plugin, const juce::MemoryBlock& state)
+{
+    host::MemoryStream stream(state);
+    const bool restored = plugin.component->setState(&stream) == kResultOk;
+    stream.seek(0, IBStream::kIBSeekSet, nullptr);
+    plugin.controller->setComponentState(&stream);
+    return restored;
+}
+
+double savedParameter(const juce::MemoryBlock& state, const juce::String& id)
+{
+    auto document = documentOf(state);
+    auto* parameters = document != nullptr ? document->getChildByName("Parameters") : nullptr;
+    auto* parameter = parameters != nullptr ? parameters->getChildByAttribute("id", id) : nullptr;
+    return parameter != nullptr ? parameter->getDoubleAttribute("value") : std::nan("");
+}
+
+class Compatibility : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_NE(module.factory(), nullptr) << module.error(); }
+
+    void open(RawPlugin& plugin)
+    {
+        ASSERT_TRUE(plugin.create(*module.factory()));
+        ASSERT_TRUE(plugin.start(kBlock));
+    }
+
+    host::Vst3Module module{host::bundleUnderTest()};
+};
+
+TEST(Vst3Answers, TheModuleAnswersAsReleaseThreePointZeroOne)
+{
+    juce::String fixture = host::sessionFixtureFolder().getChildFile("answers-3.0.1.txt").loadFileAsString();
+    ASSERT_TRUE(fixture.isNotEmpty());
+    const auto expected = linesOf(fixture.toStdString());
+    const auto actual = linesOf(host::describeVst3Answers(host::bundleUnderTest()));
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i)
+    {
+        const auto& want = i < expected.size() ? expected[i] : std::string("(nothing)");
+        const auto& got = i < actual.size() ? actual[i] : std::string("(nothing)");
+        ASSERT_EQ(got, want) << "line " << i + 1;
+    }
+}
+
+TEST_F(Compatibility, SessionsOfThreePointZeroOneRestoreAndSaveIdentically)
+{
+    for (const auto& fixture : host::kSessionFixtures)
+    {
+        SCOPED_TRACE(fixture.file);
+        const auto saved = host::readSessionFixture(fixture);
+        ASSERT_GT(saved.getSize(), 60u);
+        RawPlugin plugin;
+        open(plugin);
+        ASSERT_TRUE(restore(plugin, saved));
+        EXPECT_EQ(plugin.controller->getParamNormalized(kBypass), fixture.bypassed ? 1.0 : 0.0);
+        // The busy patterns shape the audio unless the session was bypassed; the default passes it.
+        EXPECT_EQ(passesUnchanged(plugin), fixture.bypassed || !fixture.busy);
+        EXPECT_TRUE(plugin.getState() == saved);
+    }
+}
+
+TEST_F(Compatibility, WhatTheModuleSavesIsWhatThreePointZeroOneSaved)
+{
+    for (const auto& fixture : host::kSessionFixtures)
+    {
+        SCOPED_TRACE(fixture.file);
+        RawPlugin plugin;
+        open(plugin);
+        if (fixture.busy)
+        {
+            ASSERT_TRUE(plugin.setState(host::busyChunk()));
+            ParameterChanges depth;
+            depth.set(plugin.parameterID("Envelope Depth"), 0.8);
+            passesUnchanged(plugin, &depth);
+        }
+        if (fixture.bypassed)
+        {
+            ParameterChanges bypass;
+            bypass.set(kBypass, 1.0);
+            passesUnchanged(plugin, &bypass);
+        }
+        EXPECT_TRUE(plugin.getState() == host::readSessionFixture(fixture));
+    }
+}
+
+// The host applies its own values first, then hands the session back: the
+// bypass the session carries wins, whichever way.
+TEST_F(Compatibility, TheSessionsBypassWinsOverTheHostsValue)
+{
+    for (const bool sessionBypassed : {false, true})
+    {
+        SCOPED_TRACE(sessionBypassed ? "bypassed session" : "active session");
+        RawPlugin plugin;
+        open(plugin);
+        ParameterChanges host;
+        host.set(kBypass, sessionBypassed ? 0.0 : 1.0);
+        passesUnchanged(plugin, &host);
+        ASSERT_TRUE(restore(plugin, host::readSessionFixture(host::kSessionFixtures[sessionBypassed ? 2 : 1])));
+        EXPECT_EQ(passesUnchanged(plugin), sessionBypassed);
+    }
+}
+
+// Automation a host recorded on 3.0.1's parameter numbers moves the same parameters.
+TEST_F(Compatibility, AutomationOnThePublishedNumbersReachesTheSameParameters)
+{
+    const struct
+    {
+        Vst::ParamID id; // as answers-3.0.1.txt gives them
+        const char* parameter;
+        double normalised, saved;
+    } cases[] = {{605746905, "PatternNumber", 1.0, 8.0},       {629291157, "SequencerRateNum", 1.0, 16.0},
+                 {1296189434, "SequencerRateDenom", 0.0, 1.0}, {791049421, "SequencerSwing", 1.0, 80.0},
+                 {123789713, "EnvelopeShape", 0.25, -50.0},    {24702850, "EnvelopeLag", 1.0, 300.0},
+                 {109862067, "EnvelopeDepth", 0.0, 0.0}};
+    RawPlugin plugin;
+    open(plugin);
+    ParameterChanges changes;
+    for (const auto& c : cases)
+        changes.set(c.id, c.normalised);
+    passesUnchanged(plugin, &changes);
+    const auto state = plugin.getState();
+    for (const auto& c : cases)
+        EXPECT_NEAR(savedParameter(state, c.parameter), c.saved, 1.0e-4) << c.parameter;
+}
+} // namespace
