@@ -2,31 +2,29 @@
 
 #include "engine/identity.h"
 #include "plugin/shell/processor_editor.h"
-#include "state/parameter_set.h"
-#include "state/plugin_state.h"
 
 MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters(*this, nullptr), presetManager(parameters, &sequencerData, morlane::kNumLanes, morlane::kLaneNames),
-      preferenceManager(morlane::kManufacturer, morlane::kProductName)
+      morlane::InstanceCore(static_cast<juce::AudioProcessor&>(*this))
 {
-    presetManager.editHistory = &editHistory;
     engine.setPeaks(&audioPeaks);
     engine.setTransportOut(&hostTransport);
-    morlane::addPluginParameters(parameters);
-
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = parameters.getRawParameterValue(morlane::kParameterTable[i].id);
-
-    // A fresh instance holds what the default preset holds, unedited; loads and
-    // saves of presets change the host's project.
-    presetManager.edits.markClean();
-    presetManager.onStateChanged = [this] { stateChangeAnnouncer.markChanged(); };
 }
 
 MorlaneTemplateAudioProcessor::~MorlaneTemplateAudioProcessor() = default;
+
+std::unique_ptr<MorlaneTemplateAudioProcessor> MorlaneTemplateAudioProcessor::createFor(WrapperType format)
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = format;
+    setTypeOfNextNewPlugin(format);
+    auto processor = std::make_unique<MorlaneTemplateAudioProcessor>();
+    setTypeOfNextNewPlugin(wrapperType_Undefined);
+    return processor;
+}
 
 const juce::String MorlaneTemplateAudioProcessor::getName() const
 {
@@ -136,16 +134,10 @@ void MorlaneTemplateAudioProcessor::changeProgramName(int, const juce::String&) 
 
 void MorlaneTemplateAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    morlane::PluginState::writeChunk(parameters, presetManager, sequencerData, destData);
+    writeState(destData);
 }
 
 void MorlaneTemplateAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // What was restored is the state from now on, edited or not as it says; the
-    // host is told at once, with or without a window open.
-    if (morlane::PluginState::restoreChunk(data, sizeInBytes, parameters, presetManager, sequencerData))
-    {
-        stateChangeAnnouncer.markChanged();
-        stateChangeAnnouncer.flush();
-    }
+    restoreState(data, sizeInBytes);
 }

@@ -2,26 +2,27 @@
 
 #include "engine/envelope_engine.h"
 #include "engine/parameter_table.h"
-#include "engine/sequencer_data.h"
 #include "engine/transport_follower.h"
-#include "state/edit_history.h"
-#include "state/preference_manager.h"
-#include "state/preset_manager.h"
-#include "state/state_change_announcer.h"
+#include "state/instance_core.h"
 #include "ui/editor_context.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
-// The plug-in's audio processor. It owns everything of one plug-in instance and
-// wires the parts together; the parts hold the logic.
-class MorlaneTemplateAudioProcessor : public juce::AudioProcessor
+// The plug-in's audio processor: one plug-in instance (its core: parameters,
+// patterns, presets, preferences, history, state) with the engine, wired
+// together; the parts hold the logic.
+class MorlaneTemplateAudioProcessor : public juce::AudioProcessor, public morlane::InstanceCore
 {
 public:
     MorlaneTemplateAudioProcessor();
     ~MorlaneTemplateAudioProcessor() override;
+
+    // A new instance as a plug-in format creates one: the framework learns which format hosts it.
+    static std::unique_ptr<MorlaneTemplateAudioProcessor> createFor(WrapperType format);
 
     const juce::String getName() const override;
 
@@ -54,25 +55,11 @@ public:
     // What a window opened on this instance shows and edits.
     morlane::EditorContext editorContext();
 
-    // Published for the editor and kept by the engine (declaration order is construction order).
-    std::atomic<float> hostTempo{120.0f};
-    std::atomic<int> currentStep{0};
-    std::atomic<int> hostTransport{0};
-    morlane::SequencerData sequencerData;
-    juce::AudioProcessorValueTreeState parameters;
-    morlane::PresetManager presetManager;
-    morlane::PreferenceManager preferenceManager;
-    morlane::StateChangeAnnouncer stateChangeAnnouncer{*this};
-    // Pattern edits and preset loads, for undo; it outlives every window.
-    morlane::EditHistory editHistory{parameters, sequencerData, presetManager, stateChangeAnnouncer};
-
 private:
     // The parameters' values, in host index order, looked up once at construction.
     std::array<std::atomic<float>*, morlane::kNumParameters> parameterValues{};
 
     morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
-    // The audio's level at each position of the cycle, for the window.
-    morlane::AudioPeaks audioPeaks;
     morlane::TransportFollower transport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
