@@ -66,18 +66,6 @@ void Lv2PluginInstance::PlayHead::tell(const std::optional<HostPosition>& positi
     told = info;
 }
 
-void Lv2PluginInstance::ListenerEcho::timerCallback()
-{
-    instance.echoing = true;
-    for (int i = 0; i < kNumParameters; ++i)
-        if (instance.echoPending[static_cast<size_t>(i)].exchange(false))
-        {
-            auto* parameter = instance.parameters[static_cast<size_t>(i)];
-            parameter->sendValueChangedMessageToListeners(parameter->getValue());
-        }
-    instance.echoing = false;
-}
-
 Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* features)
     : owned(juce::createPluginFilterOfType(juce::AudioProcessor::wrapperType_LV2)), processor(asProcessor(*owned)),
       sampleRate(rate)
@@ -108,21 +96,11 @@ Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* feat
     scratch.setSize(2, maxBlock);
     scratch.clear();
     processor.addListener(this);
-    echo.startTimerHz(30);
 }
 
 Lv2PluginInstance::~Lv2PluginInstance()
 {
     processor.removeListener(this);
-    echo.stopTimer();
-    // A timer callback may be under way on the message thread: it is over once a message
-    // posted after it has run.
-    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        juce::WaitableEvent passed;
-        if (juce::MessageManager::callAsync([&passed] { passed.signal(); }))
-            passed.wait(1000);
-    }
     processor.setPlayHead(nullptr);
     processor.releaseResources();
 }
@@ -165,7 +143,7 @@ void Lv2PluginInstance::audioProcessorChanged(juce::AudioProcessor*, const Chang
 
 void Lv2PluginInstance::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float)
 {
-    if (restoring || echoing)
+    if (restoring || HostParameterFeed::isFromHost())
         return;
     for (int i = 0; i < kNumParameters; ++i)
         if (parameters[static_cast<size_t>(i)]->getParameterIndex() == parameterIndex)
@@ -194,13 +172,13 @@ void Lv2PluginInstance::setFromHost(int parameterIndex, float value) noexcept
     if (!std::isfinite(value))
         return;
     // Straight into the parameter and the value the engine reads, without the listeners'
-    // lock; the listeners hear of it on the message thread.
+    // lock; the listeners hear of it when the window flushes the feed.
     auto* parameter = parameters[index];
     const float normalised = parameter->convertTo0to1(value);
     parameter->setValue(normalised);
     const float taken = parameter->convertFrom0to1(normalised);
     values[index]->store(taken);
-    echoPending[index] = true;
+    feed.taken(parameterIndex);
     writeBack.setByHost(parameterIndex);
     // The host knows what it set: only a value the parameter could not take as it
     // came (kept in range, whole numbers) is told back. Echoing every automation

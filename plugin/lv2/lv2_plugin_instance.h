@@ -3,9 +3,10 @@
 #include "engine/host_position.h"
 #include "plugin/lv2/lv2_atom.h"
 #include "plugin/lv2/lv2_control_ports.h"
-#include "plugin/lv2/lv2_message_thread.h"
 #include "plugin/lv2/lv2_port_write_back.h"
 #include "plugin/lv2/lv2_urids.h"
+#include "plugin/shell/host_parameter_feed.h"
+#include "plugin/shell/plugin_message_thread.h"
 #include "plugin/shell/processor.h"
 
 #include <lv2/core/lv2.h>
@@ -45,6 +46,8 @@ public:
     Lv2PortWriteBack& getPortWriteBack() noexcept { return writeBack; }
     // The host tells the window a parameter port's value.
     void hostToldPort(int parameterIndex, float value) noexcept;
+    // The values the host set, for the window to tell the parameters' listeners of.
+    HostParameterFeed& hostValues() noexcept { return feed; }
 
 private:
     // The position told for the samples being processed, or nothing.
@@ -56,18 +59,6 @@ private:
 
     private:
         juce::Optional<PositionInfo> told;
-    };
-
-    // Tells the parameters' listeners (window, parameter tree) on the message thread of the
-    // values the audio thread took from the host.
-    class ListenerEcho : public juce::Timer
-    {
-    public:
-        explicit ListenerEcho(Lv2PluginInstance& owner) : instance(owner) {}
-        void timerCallback() override;
-
-    private:
-        Lv2PluginInstance& instance;
     };
 
     // A pattern edit, a preset load or a restored state: the host is told its session changed.
@@ -83,9 +74,10 @@ private:
     void notify() noexcept;
 
     juce::ScopedJuceInitialiser_GUI framework;
-    juce::SharedResourcePointer<Lv2MessageThread> messages;
+    juce::SharedResourcePointer<PluginMessageThread> messages;
     std::unique_ptr<juce::AudioProcessor> owned;
     MorlaneTemplateAudioProcessor& processor;
+    HostParameterFeed feed{processor.parameters};
     std::array<juce::RangedAudioParameter*, kNumParameters> parameters{};
     std::array<std::atomic<float>*, kNumParameters> values{};
 
@@ -108,10 +100,7 @@ private:
     bool tellAll = false;
     std::atomic<bool> stateChanged{false};
     std::atomic<bool> restoring{false}; // the host restores a state: it knows its session changed
-    std::array<std::atomic<bool>, kNumParameters> echoPending{};
-    std::atomic<bool> echoing{false}; // the listeners hear of values the host set
     Lv2PortWriteBack writeBack;
-    ListenerEcho echo{*this};
 
     JUCE_DECLARE_NON_COPYABLE(Lv2PluginInstance)
 };

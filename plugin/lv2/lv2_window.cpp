@@ -6,16 +6,6 @@
 
 namespace morlane::lv2
 {
-Lv2Window::HostRunsMessages::HostRunsMessages(Lv2MessageThread& messageThread) : thread(messageThread)
-{
-    thread.hostTakesOver();
-}
-
-Lv2Window::HostRunsMessages::~HostRunsMessages()
-{
-    thread.hostHandsBack();
-}
-
 Lv2Window::Lv2Window(Lv2PluginInstance& pluginInstance, void* parentWindow, LV2UI_Write_Function write,
                      LV2UI_Controller hostController, const LV2UI_Resize* resize)
     : instance(pluginInstance), processor(pluginInstance.getProcessor()), writePort(write), controller(hostController),
@@ -70,7 +60,8 @@ void Lv2Window::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t 
 
 int Lv2Window::idle()
 {
-    Lv2MessageThread::dispatchPending();
+    PluginMessageThread::dispatchPending();
+    instance.hostValues().flush();
     writeChangedValues();
     return 0;
 }

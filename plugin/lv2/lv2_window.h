@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/parameter_table.h"
-#include "plugin/lv2/lv2_message_thread.h"
 #include "plugin/lv2/lv2_plugin_instance.h"
+#include "plugin/shell/plugin_message_thread.h"
 
 #include <lv2/ui/ui.h>
 
@@ -15,10 +15,11 @@ namespace morlane::lv2
 {
 // The plug-in's window inside an LV2 host's window: the editor of the instance the host
 // gives through instance access, embedded in the host's parent window. While it exists the
-// host's window thread runs the framework's messages (in idle), and the window opens the
-// display connection then, not before. Values changed inside the plug-in (in the window, by
-// a preset, a restored state the host's ports do not hold) are written to the host's
-// parameter ports, so its controls follow; a value the host set is never written back.
+// host's window thread runs the framework's messages (in idle, where the controls also hear
+// of the values the host set), and the window opens the display connection then, not
+// before. Values changed inside the plug-in (in the window, by a preset, a restored state
+// the host's ports do not hold) are written to the host's parameter ports, so its controls
+// follow; a value the host set is never written back.
 class Lv2Window : private juce::Component, private juce::ComponentListener
 {
 public:
@@ -37,13 +38,8 @@ private:
     void tellHostSize();
     void writeChangedValues();
 
-    juce::SharedResourcePointer<Lv2MessageThread> messages;
-    struct HostRunsMessages
-    {
-        explicit HostRunsMessages(Lv2MessageThread& thread);
-        ~HostRunsMessages();
-        Lv2MessageThread& thread;
-    } hostRunsMessages{*messages};
+    juce::SharedResourcePointer<PluginMessageThread> messages;
+    PluginMessageThread::HostRunsMessages hostRunsMessages{*messages};
 
     Lv2PluginInstance& instance;
     juce::AudioProcessor& processor;

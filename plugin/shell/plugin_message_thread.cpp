@@ -1,4 +1,4 @@
-#include "plugin/lv2/lv2_message_thread.h"
+#include "plugin/shell/plugin_message_thread.h"
 
 namespace juce
 {
@@ -6,26 +6,26 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace morlane::lv2
+namespace morlane
 {
-Lv2MessageThread::Lv2MessageThread() : juce::Thread("Pulsane v3 messages")
+PluginMessageThread::PluginMessageThread() : juce::Thread("Pulsane v3 messages")
 {
     begin();
 }
 
-Lv2MessageThread::~Lv2MessageThread()
+PluginMessageThread::~PluginMessageThread()
 {
     end();
 }
 
-void Lv2MessageThread::begin()
+void PluginMessageThread::begin()
 {
     running.reset();
     startThread(Priority::normal);
     running.wait(10000);
 }
 
-void Lv2MessageThread::end()
+void PluginMessageThread::end()
 {
     if (!isThreadRunning())
         return;
@@ -35,20 +35,20 @@ void Lv2MessageThread::end()
     stopThread(-1);
 }
 
-void Lv2MessageThread::hostTakesOver()
+void PluginMessageThread::hostTakesOver()
 {
     if (windows++ == 0)
         end();
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 }
 
-void Lv2MessageThread::hostHandsBack()
+void PluginMessageThread::hostHandsBack()
 {
     if (--windows == 0)
         begin();
 }
 
-void Lv2MessageThread::dispatchPending()
+void PluginMessageThread::dispatchPending()
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     while (juce::dispatchNextMessageOnSystemQueue(true))
@@ -56,11 +56,21 @@ void Lv2MessageThread::dispatchPending()
     }
 }
 
-void Lv2MessageThread::run()
+PluginMessageThread::HostRunsMessages::HostRunsMessages(PluginMessageThread& messageThread) : thread(messageThread)
+{
+    thread.hostTakesOver();
+}
+
+PluginMessageThread::HostRunsMessages::~HostRunsMessages()
+{
+    thread.hostHandsBack();
+}
+
+void PluginMessageThread::run()
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     running.signal();
     while (!threadShouldExit())
         juce::dispatchNextMessageOnSystemQueue(false);
 }
-} // namespace morlane::lv2
+} // namespace morlane
