@@ -3,8 +3,6 @@
 #include "plugin/lv2/lv2_ports.h"
 #include "plugin/lv2/lv2_position_reader.h"
 
-#include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
-
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 
@@ -44,11 +42,6 @@ std::optional<int> announcedMaxBlock(const LV2_Feature* const* features, const L
     }
     return std::nullopt;
 }
-
-MorlaneTemplateAudioProcessor& asProcessor(juce::AudioProcessor& processor)
-{
-    return static_cast<MorlaneTemplateAudioProcessor&>(processor);
-}
 } // namespace
 
 void Lv2PluginInstance::PlayHead::tell(const std::optional<HostPosition>& position) noexcept
@@ -67,7 +60,7 @@ void Lv2PluginInstance::PlayHead::tell(const std::optional<HostPosition>& positi
 }
 
 Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* features)
-    : owned(juce::createPluginFilterOfType(juce::AudioProcessor::wrapperType_LV2)), processor(asProcessor(*owned)),
+    : owned(MorlaneTemplateAudioProcessor::createFor(juce::AudioProcessor::wrapperType_LV2)), processor(*owned),
       sampleRate(rate)
 {
     const auto* map = static_cast<const LV2_URID_Map*>(featureData(features, LV2_URID__map));

@@ -75,7 +75,7 @@ private:
 
     juce::ScopedJuceInitialiser_GUI framework;
     juce::SharedResourcePointer<PluginMessageThread> messages;
-    std::unique_ptr<juce::AudioProcessor> owned;
+    std::unique_ptr<MorlaneTemplateAudioProcessor> owned;
     MorlaneTemplateAudioProcessor& processor;
     HostParameterFeed feed{processor.parameters};
     std::array<juce::RangedAudioParameter*, kNumParameters> parameters{};

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "plugin/vst3/vst3_bus_mapping.h"
+#include "plugin/vst3/vst3_instance.h"
 #include "plugin/vst3/vst3_play_head.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
-#pragma GCC diagnostic pop
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,98 +13,69 @@
 
 namespace morlane
 {
-// The host's audio call handled by the plug-in's own VST3 layer, the processor
-// called directly, with nothing on the audio thread that allocates, locks or
-// waits. It does what the framework's VST3 wrapper does for a block, in its
-// order: the host's transport becomes the processor's play head; the last
-// value of each parameter queue is applied (an equal value changes nothing);
-// the host's buses become the processor's buffer (Vst3BusMapping); the
-// processor runs its block callback, its bypassed callback while the wrapper's
-// bypass parameter is on, or clears the buffer while suspended; its output
-// goes back to the host's buses.
+// The host's audio call: the processor called directly, with nothing on the audio thread
+// that allocates, locks or waits. The last value of each parameter queue the host sends
+// is applied before the block (HostParameterFeed; the bypass is the instance's own); the
+// host's transport becomes the processor's play head; the host's buses become the
+// processor's buffer; the processor runs its block callback (its bypassed one while the
+// bypass is on, or clears the buffer while suspended); the buffer goes back to the host.
 //
-// Two things differ in how, not in what. A parameter's new value is stored in
-// the parameter and in the parameter tree's value that the processor reads,
-// exactly what the tree's listener would store, but the parameter's listeners
-// are not called from the audio thread (that takes locks and may allocate):
-// the window's controls follow the parameters by themselves. And the
-// framework's wrapper keeps state of its own that only its process call
-// updates (its bypass parameter, which its state chunk carries; whether the
-// host plays, which its edit controller asks; the changes it hands back to
-// the host): the audio thread keeps its own copy, and syncFramework() hands
-// the framework's wrapper, on the message thread, a process call without audio
-// carrying what changed, and takes back what it has for the host.
+// Buses. Each of the processor's buses takes its channels in the buffer, inputs first as
+// the framework lays them out. An input bus the host switched off, did not send or sent
+// with other channels than arranged gives silence; such an output bus is left alone if
+// switched off and silenced otherwise. With one bus each way, both there as arranged, the
+// buffer is the host's output channels (the input copied there unless processed in
+// place), unless an input channel overlaps another output channel; otherwise the buffer is
+// scratch sized by prepare(). A host that sends more buses than the plug-in has gets
+// silence and kResultFalse.
+//
+// Blocks. The processor is prepared for the host's announced maximum; a longer block is
+// processed in pieces of at most that size, the transport advanced from piece to piece.
 class Vst3AudioPath
 {
 public:
-    static constexpr int kMaxParameters = 32;
-    // The wrapper's own bypass parameter's ID ("byps").
-    static constexpr Steinberg::Vst::ParamID kBypassID = 0x62797073;
+    static constexpr int kMaxBuses = 4;
+    static constexpr int kMaxChannels = 8;
 
-    // Message thread. Takes the processor's parameters (those of `tree` with
-    // the tree's values) and makes this path the processor's play head.
-    Vst3AudioPath(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState* tree);
+    explicit Vst3AudioPath(Vst3Instance& instance);
     ~Vst3AudioPath();
 
     Vst3AudioPath(const Vst3AudioPath&) = delete;
     Vst3AudioPath& operator=(const Vst3AudioPath&) = delete;
 
-    // The VST3 ID the framework's wrapper gives a parameter.
-    static Steinberg::Vst::ParamID vst3IDOf(const juce::AudioProcessorParameter& parameter);
+    // Host's thread, while the host is not processing: the host's activation of a bus, and
+    // the buses as the processor has them now, with scratch for blocks of up to maxSamples.
+    void setHostActive(bool input, int bus, bool active) noexcept;
+    bool isHostActive(bool input, int bus) const noexcept;
+    void prepare(int maxSamples);
 
-    // Whether this path can stand for the framework's: parameters it can name,
-    // no bypass or program parameter of the processor's own, and buses it can map.
-    bool isSupported() const noexcept { return parametersSupported && buses.isSupported(); }
-
-    // Message thread, not while processing: the buses as they are now, the host's
-    // activation of one, and scratch for blocks of up to maxSamples.
-    void updateBuses() { buses.update(processor); }
-    void setHostActive(bool input, int bus, bool active) noexcept { buses.setHostActive(input, bus, active); }
-    void prepare(int maxSamples) { buses.prepare(maxSamples); }
-
-    // Audio thread: a block of at most the prepared size.
+    // Audio thread.
     Steinberg::tresult process(Steinberg::Vst::ProcessData& data) noexcept;
-    // Audio thread: a block the framework's wrapper processes itself; the
-    // transport and the bypass are followed all the same.
-    void observe(const Steinberg::Vst::ProcessData& data) noexcept;
-
-    // Message thread, never at the same time as a call of the framework's
-    // wrapper: see the class comment.
-    void syncFramework(Steinberg::Vst::IAudioProcessor& framework);
-    // The bypass a state restored into the framework's wrapper carried.
-    void restoreBypass(bool bypassed) noexcept { bypassValue.store(bypassed ? 1.0f : 0.0f); }
-    bool isBypassed() const noexcept { return bypassValue.load() >= 0.5f; }
 
 private:
-    struct Slot
+    struct Bus
     {
-        Steinberg::Vst::ParamID id = 0;
-        juce::AudioProcessorParameter* parameter = nullptr; // null for the bypass
-        juce::RangedAudioParameter* ranged = nullptr;
-        std::atomic<float>* treeValue = nullptr;
-        // A change the framework's wrapper has for the host, waiting for a block.
-        std::atomic<float> outgoing{0.0f};
-        std::atomic<bool> outgoingPending{false};
+        int channels = 0; // in the buffer: 0 while the processor has the bus disabled
+        int firstChannel = 0;
+        std::atomic<bool> hostActive{true};
     };
 
-    int slotOf(Steinberg::Vst::ParamID id) const noexcept;
     void applyChanges(Steinberg::Vst::IParameterChanges& changes) noexcept;
-    void sendOutgoing(Steinberg::Vst::IParameterChanges& changes) noexcept;
+    void processPiece(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
+    bool canProcessInPlace(const Steinberg::Vst::ProcessData& data, int samples) const noexcept;
+    void readInputs(const Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
+    void writeOutputs(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
+    static void silence(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
 
-    juce::AudioProcessor& processor;
-    std::array<Slot, kMaxParameters + 1> slots;
-    int slotCount = 0;
-    int bypassSlot = -1;
-    bool parametersSupported = true;
-
+    Vst3Instance& instance;
+    MorlaneTemplateAudioProcessor& processor;
     Vst3PlayHead playHead;
-    Vst3BusMapping buses;
     juce::MidiBuffer midi;
 
-    std::atomic<float> bypassValue{0.0f};
-    // What the framework's wrapper has not been told yet.
-    std::atomic<float> pendingBypass{0.0f};
-    std::atomic<bool> bypassChanged{false};
-    std::atomic<bool> playing{false};
+    std::array<Bus, kMaxBuses> inputs, outputs;
+    int inputCount = 0, outputCount = 0, bufferChannels = 0;
+    int maxBlock = 1;
+    juce::AudioBuffer<float> scratch;
+    std::array<float*, kMaxChannels> channels{};
 };
 } // namespace morlane

@@ -90,10 +90,24 @@ protected:
     host::Vst3Module module{host::bundleUnderTest()};
 };
 
+// Where the module answers otherwise than 3.0.1, on purpose: the fixture's line, and ours.
+const std::pair<const char*, const char*> kAnswersChanged[] = {
+    // A class asked for an interface it lacks: kNoInterface, as the SDK defines it.
+    {"createInstance(component as IEditController) 1 0", "createInstance(component as IEditController) -1 0"},
+    // More buses than the plug-in has are refused (3.0.1 answered kResultOk).
+    {"setBusArrangements two inputs 0: in 0 0x3 (2), out 0 0x3 (2)",
+     "setBusArrangements two inputs 1: in 0 0x3 (2), out 0 0x3 (2)"},
+};
+
 TEST(Vst3Answers, TheModuleAnswersAsReleaseThreePointZeroOne)
 {
     juce::String fixture = host::sessionFixtureFolder().getChildFile("answers-3.0.1.txt").loadFileAsString();
     ASSERT_TRUE(fixture.isNotEmpty());
+    for (const auto& [before, now] : kAnswersChanged)
+    {
+        ASSERT_TRUE(fixture.contains(before)) << before;
+        fixture = fixture.replace(before, now);
+    }
     const auto expected = linesOf(fixture.toStdString());
     const auto actual = linesOf(host::describeVst3Answers(host::bundleUnderTest()));
     for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i)

@@ -1,0 +1,263 @@
+#include "plugin/vst3/vst3_component.h"
+
+#include "plugin/vst3/vst3_controller.h"
+#include "plugin/vst3/vst3_ids.h"
+#include "plugin/vst3/vst3_state_trailer.h"
+
+#include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace morlane
+{
+namespace
+{
+using namespace Steinberg;
+using Set = juce::AudioChannelSet;
+
+Set channelSetOf(Vst::SpeakerArrangement arrangement)
+{
+    if (arrangement == Vst::SpeakerArr::kMono)
+        return Set::mono();
+    if (arrangement == Vst::SpeakerArr::kStereo)
+        return Set::stereo();
+    const int channels = Vst::SpeakerArr::getChannelCount(arrangement);
+    return channels == 0 ? Set::disabled() : Set::discreteChannels(channels);
+}
+
+Vst::SpeakerArrangement arrangementOf(const Set& set)
+{
+    if (set == Set::mono())
+        return Vst::SpeakerArr::kMono;
+    return set == Set::stereo() ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kEmpty;
+}
+
+// The stream from its start, as it came: nothing when it cannot be read from the start.
+juce::MemoryBlock readWhole(IBStream& stream)
+{
+    juce::MemoryOutputStream bytes;
+    if (stream.seek(0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
+        return {};
+    char chunk[4096];
+    for (int32 read = 0; stream.read(chunk, static_cast<int32>(sizeof(chunk)), &read) == kResultTrue && read > 0;)
+        if (bytes.getDataSize() + static_cast<size_t>(read) < std::numeric_limits<int>::max())
+            bytes.write(chunk, static_cast<size_t>(read));
+    return bytes.getMemoryBlock();
+}
+} // namespace
+
+Vst3Component::Vst3Component()
+{
+    listProgramsOf(&processor());
+    processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
+    processor().prepareToPlay(setup.sampleRate, setup.maxSamplesPerBlock);
+    audio.prepare(setup.maxSamplesPerBlock);
+}
+
+Vst3Component::~Vst3Component() = default;
+
+tresult PLUGIN_API Vst3Component::terminate()
+{
+    processor().releaseResources();
+    return ComponentBase::terminate();
+}
+
+tresult PLUGIN_API Vst3Component::connect(Vst::IConnectionPoint* other)
+{
+    const tresult result = ComponentBase::connect(other);
+    if (result != kResultOk)
+        return result;
+    // A controller connected directly takes the instance; one behind the host's proxy gets
+    // its address in a message.
+    if (FUnknownPtr<Vst3Controller> controller(other); controller != nullptr)
+        controller->attach(*instance);
+    else if (IPtr<Vst::IMessage> message = owned(allocateMessage()); message != nullptr)
+    {
+        message->setMessageID(Vst3Controller::kInstanceMessage);
+        message->getAttributes()->setInt(Vst3Controller::kInstanceMessage,
+                                         static_cast<int64>(reinterpret_cast<juce::pointer_sized_int>(instance.get())));
+        sendMessage(message);
+    }
+    return result;
+}
+
+tresult PLUGIN_API Vst3Component::getControllerClassId(TUID classId)
+{
+    std::memcpy(classId, kControllerClassID, sizeof(TUID));
+    return kResultTrue;
+}
+
+int32 PLUGIN_API Vst3Component::getBusCount(Vst::MediaType type, Vst::BusDirection dir)
+{
+    return type == Vst::kAudio ? processor().getBusCount(dir == Vst::kInput) : 0;
+}
+
+tresult PLUGIN_API Vst3Component::getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index,
+                                             Vst::BusInfo& info)
+{
+    info = {};
+    const auto* bus = type == Vst::kAudio ? processor().getBus(dir == Vst::kInput, index) : nullptr;
+    if (bus == nullptr)
+        return kResultFalse;
+    info.mediaType = type;
+    info.direction = dir;
+    info.channelCount = bus->getLastEnabledLayout().size();
+    copyToString128(bus->getName(), info.name);
+    info.busType = index == 0 ? Vst::kMain : Vst::kAux;
+    info.flags = bus->isEnabledByDefault() ? Vst::BusInfo::kDefaultActive : 0;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Component::activateBus(Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state)
+{
+    if (type != Vst::kAudio || processor().getBus(dir == Vst::kInput, index) == nullptr)
+        return kResultFalse;
+    audio.setHostActive(dir == Vst::kInput, index, state != 0);
+    // The processor takes the layout with the bus switched off if it can; otherwise all its
+    // buses stay on and the audio path gives silence in place of the one the host left out.
+    if (const auto wanted = layoutTheHostWants(); processor().checkBusesLayoutSupported(wanted))
+        processor().setBusesLayout(wanted);
+    else
+        processor().enableAllBuses();
+    audio.prepare(setup.maxSamplesPerBlock);
+    return kResultTrue;
+}
+
+juce::AudioProcessor::BusesLayout Vst3Component::layoutTheHostWants() const
+{
+    auto layout = arranged;
+    for (const bool input : {true, false})
+        for (int b = 0; b < (input ? layout.inputBuses : layout.outputBuses).size(); ++b)
+            if (!audio.isHostActive(input, b))
+                layout.getChannelSet(input, b) = Set::disabled();
+    return layout;
+}
+
+tresult PLUGIN_API Vst3Component::setActive(TBool state)
+{
+    active = state != 0;
+    if (active)
+    {
+        processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
+        processor().prepareToPlay(setup.sampleRate, setup.maxSamplesPerBlock);
+        audio.prepare(setup.maxSamplesPerBlock);
+    }
+    else
+    {
+        processor().releaseResources();
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Component::setState(IBStream* state)
+{
+    if (state == nullptr)
+        return kInvalidArgument;
+    const auto bytes = readWhole(*state);
+    if (bytes.isEmpty())
+        return kResultFalse;
+    // What the session holds is the host's: none of it goes back to the host as an edit.
+    const HostParameterFeed::ScopedFromHost fromHost;
+    const auto contents = Vst3StateTrailer::read(bytes.getData(), bytes.getSize());
+    if (contents.bypassed.has_value())
+        instance->bypass().setValue(*contents.bypassed ? 1.0f : 0.0f);
+    if (contents.chunkSize > 0)
+        processor().setStateInformation(bytes.getData(), static_cast<int>(contents.chunkSize));
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Component::getState(IBStream* state)
+{
+    if (state == nullptr)
+        return kInvalidArgument;
+    juce::MemoryBlock bytes;
+    processor().getStateInformation(bytes);
+    Vst3StateTrailer::append(bytes, instance->isBypassed());
+    return state->write(bytes.getData(), static_cast<int32>(bytes.getSize()), nullptr);
+}
+
+tresult PLUGIN_API Vst3Component::setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
+                                                     Vst::SpeakerArrangement* outputs, int32 numOuts)
+{
+    auto& plugin = processor();
+    if (active || numIns < 0 || numOuts < 0 || numIns > plugin.getBusCount(true) || numOuts > plugin.getBusCount(false))
+        return kResultFalse;
+    auto requested = plugin.getBusesLayout();
+    for (int32 i = 0; i < numIns; ++i)
+        requested.getChannelSet(true, i) = channelSetOf(inputs[i]);
+    for (int32 i = 0; i < numOuts; ++i)
+        requested.getChannelSet(false, i) = channelSetOf(outputs[i]);
+
+    const bool supported = plugin.checkBusesLayoutSupported(requested);
+    if (!supported)
+    {
+        // Refused: the processor takes the nearest layout it supports, main buses first,
+        // and the host asks what it became.
+        auto nearest = plugin.getBusesLayout();
+        for (int b = std::max(plugin.getBusCount(true), plugin.getBusCount(false)) - 1; b >= 0; --b)
+            for (const bool input : {true, false})
+                if (auto* bus = plugin.getBus(input, b))
+                    bus->isLayoutSupported(requested.getChannelSet(input, b), &nearest);
+        requested = nearest;
+    }
+    const bool applied = plugin.setBusesLayoutWithoutEnabling(requested);
+    arranged = plugin.getBusesLayout();
+    audio.prepare(setup.maxSamplesPerBlock);
+    return supported && applied ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API Vst3Component::getBusArrangement(Vst::BusDirection dir, int32 index,
+                                                    Vst::SpeakerArrangement& arrangement)
+{
+    const auto* bus = processor().getBus(dir == Vst::kInput, index);
+    if (bus == nullptr)
+        return kResultFalse;
+    arrangement = arrangementOf(bus->getLastEnabledLayout());
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Component::canProcessSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == Vst::kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 PLUGIN_API Vst3Component::getLatencySamples()
+{
+    return static_cast<uint32>(std::max(0, processor().getLatencySamples()));
+}
+
+tresult PLUGIN_API Vst3Component::setupProcessing(Vst::ProcessSetup& newSetup)
+{
+    if (canProcessSampleSize(newSetup.symbolicSampleSize) != kResultTrue)
+        return kResultFalse;
+    setup = newSetup;
+    setup.maxSamplesPerBlock =
+        newSetup.maxSamplesPerBlock > 0 ? std::min(newSetup.maxSamplesPerBlock, kMaximumAnnouncedBlock) : kDefaultBlock;
+    processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
+    processor().setNonRealtime(setup.processMode == Vst::kOffline);
+    audio.prepare(setup.maxSamplesPerBlock);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Component::setProcessing(TBool state)
+{
+    if (state == 0)
+        processor().reset();
+    return kResultTrue;
+}
+
+uint32 PLUGIN_API Vst3Component::getTailSamples()
+{
+    const double tail = processor().getTailLengthSeconds();
+    if (tail <= 0.0 || setup.sampleRate <= 0.0)
+        return Vst::kNoTail;
+    if (std::isinf(tail))
+        return Vst::kInfiniteTail;
+    return static_cast<uint32>(juce::roundToIntAccurate(tail * setup.sampleRate));
+}
+} // namespace morlane

@@ -1,0 +1,185 @@
+#include "plugin/vst3/vst3_controller.h"
+
+#include "plugin/vst3/vst3_view.h"
+
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace morlane
+{
+using namespace Steinberg;
+
+// "PulsaneVST3Ctrl1": how the audio component finds its controller behind a direct connection.
+const FUID Vst3Controller::iid(0x50756C73, 0x616E6556, 0x53543343, 0x74726C31);
+
+Vst3Controller::~Vst3Controller()
+{
+    if (instance != nullptr)
+        instance->processor().removeListener(this);
+}
+
+void Vst3Controller::attach(Vst3Instance& instanceToControl)
+{
+    if (instance != nullptr)
+        return;
+    instance = &instanceToControl;
+    listProgramsOf(&instance->processor());
+    instance->processor().addListener(this);
+}
+
+void Vst3Controller::deliverPending()
+{
+    if (!onHostThread() || componentHandler == nullptr)
+        return;
+    if (valuesChanged.exchange(false))
+        componentHandler->restartComponent(Vst::kParamValuesChanged);
+    if (stateChanged.exchange(false))
+        setDirty(true);
+}
+
+tresult PLUGIN_API Vst3Controller::terminate()
+{
+    if (instance != nullptr)
+        instance->processor().removeListener(this);
+    instance = nullptr;
+    listProgramsOf(nullptr);
+    return EditController::terminate();
+}
+
+tresult PLUGIN_API Vst3Controller::notify(Vst::IMessage* message)
+{
+    int64 address = 0;
+    if (message == nullptr || std::strcmp(message->getMessageID(), kInstanceMessage) != 0 ||
+        message->getAttributes()->getInt(kInstanceMessage, address) != kResultOk)
+        return EditController::notify(message);
+    attach(*reinterpret_cast<Vst3Instance*>(static_cast<juce::pointer_sized_int>(address)));
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Controller::setComponentState(IBStream* state)
+{
+    // The component has the state already: the host reads the values again.
+    deliverPending();
+    if (componentHandler != nullptr && onHostThread())
+        componentHandler->restartComponent(Vst::kParamValuesChanged);
+    return EditController::setComponentState(state);
+}
+
+int32 PLUGIN_API Vst3Controller::getParameterCount()
+{
+    return instance != nullptr ? instance->parameterCount() : 0;
+}
+
+tresult PLUGIN_API Vst3Controller::getParameterInfo(int32 index, Vst::ParameterInfo& info)
+{
+    if (index < 0 || index >= getParameterCount())
+        return kInvalidArgument;
+    const auto& parameter = instance->parameterAt(index);
+    info = {};
+    info.id = instance->idAt(index);
+    copyToString128(parameter.getName(128), info.title);
+    copyToString128(parameter.getName(8), info.shortTitle);
+    copyToString128(parameter.getLabel(), info.units);
+    const int steps = parameter.getNumSteps();
+    info.stepCount = parameter.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0;
+    info.defaultNormalizedValue = parameter.getDefaultValue();
+    info.unitId = Vst::kRootUnitId;
+    info.flags = (parameter.isAutomatable() ? Vst::ParameterInfo::kCanAutomate : 0) |
+                 (instance->isBypass(index) ? Vst::ParameterInfo::kIsBypass : 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, Vst::String128 string)
+{
+    const int index = instance != nullptr ? instance->indexOf(id) : -1;
+    if (index < 0)
+        return kResultFalse;
+    copyToString128(instance->parameterAt(index).getText(static_cast<float>(valueNormalized), 128), string);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& valueNormalized)
+{
+    const int index = instance != nullptr ? instance->indexOf(id) : -1;
+    if (index < 0 || string == nullptr)
+        return kResultFalse;
+    const auto text = juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(string));
+    valueNormalized = instance->parameterAt(index).getValueForText(juce::String(text));
+    return kResultTrue;
+}
+
+Vst::ParamValue PLUGIN_API Vst3Controller::getParamNormalized(ParamID id)
+{
+    deliverPending();
+    const int index = instance != nullptr ? instance->indexOf(id) : -1;
+    return index < 0 ? 0.0 : instance->parameterAt(index).getValue();
+}
+
+tresult PLUGIN_API Vst3Controller::setParamNormalized(ParamID id, ParamValue value)
+{
+    deliverPending();
+    const int index = instance != nullptr ? instance->indexOf(id) : -1;
+    if (index < 0)
+        return kResultFalse;
+    // While the transport plays the processor takes the host's values in its audio call
+    // only: a value the host tells its controller later would stand for a newer one.
+    auto& parameter = instance->parameterAt(index);
+    const auto normalised = static_cast<float>(std::clamp(value, 0.0, 1.0));
+    if (!instance->playing.load() && parameter.getValue() != normalised)
+    {
+        const HostParameterFeed::ScopedFromHost fromHost;
+        if (instance->isBypass(index))
+            parameter.setValue(normalised);
+        else
+            parameter.setValueNotifyingHost(normalised);
+    }
+    return kResultTrue;
+}
+
+tresult PLUGIN_API Vst3Controller::setComponentHandler(Vst::IComponentHandler* handler)
+{
+    hostThread.store(std::this_thread::get_id());
+    return EditController::setComponentHandler(handler);
+}
+
+IPlugView* PLUGIN_API Vst3Controller::createView(FIDString name)
+{
+    if (instance == nullptr || name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0)
+        return nullptr;
+    return new Vst3View(*instance, *this);
+}
+
+void Vst3Controller::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
+{
+    if (HostParameterFeed::isFromHost() || index < 0 || index >= getParameterCount())
+        return;
+    if (onHostThread())
+        performEdit(instance->idAt(index), value);
+    else
+        valuesChanged = true;
+}
+
+void Vst3Controller::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
+{
+    if (onHostThread() && index >= 0 && index < getParameterCount())
+        beginEdit(instance->idAt(index));
+}
+
+void Vst3Controller::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
+{
+    if (onHostThread() && index >= 0 && index < getParameterCount())
+        endEdit(instance->idAt(index));
+}
+
+void Vst3Controller::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (!details.nonParameterStateChanged)
+        return;
+    if (onHostThread())
+        setDirty(true);
+    else
+        stateChanged = true;
+}
+} // namespace morlane
