@@ -2,22 +2,6 @@
 
 namespace morlane
 {
-class Morlane_ParameterAttachment::Poll final : private juce::Timer
-{
-public:
-    explicit Poll(Morlane_ParameterAttachment& owner) : attachment(owner) { startTimerHz(kPollHz); }
-    ~Poll() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        auto* watched = attachment.parameter;
-        attachment.deliver(watched->convertFrom0to1(watched->getValue()));
-    }
-
-    Morlane_ParameterAttachment& attachment;
-};
-
 Morlane_ParameterAttachment::Morlane_ParameterAttachment(juce::AudioProcessorValueTreeState& treeState,
                                                          const juce::String& parameterID)
     : parameter(treeState.getParameter(parameterID)), state(treeState)
@@ -27,21 +11,13 @@ Morlane_ParameterAttachment::Morlane_ParameterAttachment(juce::AudioProcessorVal
             *parameter, [this](float plainValue) { parameterChangeCallback(plainValue); }, nullptr);
 }
 
-Morlane_ParameterAttachment::~Morlane_ParameterAttachment()
-{
-    poll.reset();
-}
+Morlane_ParameterAttachment::~Morlane_ParameterAttachment() = default;
 
 void Morlane_ParameterAttachment::setListener(Morlane_ParameterListener* newListener)
 {
     listener = newListener;
-    delivered = false;
     if (listener != nullptr && attachment != nullptr)
-    {
         attachment->sendInitialUpdate();
-        if (poll == nullptr)
-            poll = std::make_unique<Poll>(*this);
-    }
 }
 
 void Morlane_ParameterAttachment::setNormalisedValue(float normalisedValue)
@@ -82,15 +58,7 @@ juce::String Morlane_ParameterAttachment::getParameterID() const
 
 void Morlane_ParameterAttachment::parameterChangeCallback(float plainValue)
 {
-    deliver(plainValue);
-}
-
-void Morlane_ParameterAttachment::deliver(float plainValue)
-{
-    if (listener == nullptr || (delivered && plainValue == lastDelivered))
-        return;
-    delivered = true;
-    lastDelivered = plainValue;
-    listener->parameterChanged(parameter, plainValue);
+    if (listener != nullptr)
+        listener->parameterChanged(parameter, plainValue);
 }
 } // namespace morlane

@@ -9,13 +9,10 @@
 namespace morlane
 {
 // The one way a control follows and writes a host parameter, found by ID.
-// Every change, whoever makes it, reaches the listener once on the message
-// thread; writes go to the host. Gestures are the control's business.
-//
-// Changes made through the parameter's listeners arrive through the
-// framework's attachment. The plug-in's VST3 layer applies host automation on
-// the audio thread without calling them, so the attachment also looks at the
-// parameter kPollHz times a second and delivers a value it has not delivered.
+// Every change, whoever makes it, reaches the listener on the message thread
+// through the framework's attachment (a change on another thread later, as one
+// call with the latest value); writes go to the host. Gestures are the
+// control's business.
 class Morlane_ParameterAttachment
 {
 public:
@@ -40,21 +37,12 @@ public:
     // The bound parameter's ID, or the empty string for an inert attachment.
     juce::String getParameterID() const;
 
-    static constexpr int kPollHz = 30;
-
 private:
-    class Poll;
-
     void parameterChangeCallback(float plainValue);
-    // Delivers the plain value unless it is the one delivered last.
-    void deliver(float plainValue);
 
     juce::RangedAudioParameter* parameter = nullptr;
     [[maybe_unused]] juce::AudioProcessorValueTreeState& state;
     std::unique_ptr<juce::ParameterAttachment> attachment;
     Morlane_ParameterListener* listener = nullptr;
-    std::unique_ptr<Poll> poll;
-    float lastDelivered = 0.0f;
-    bool delivered = false;
 };
 } // namespace morlane

@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -173,6 +174,48 @@ TEST_F(Compatibility, TheSessionsBypassWinsOverTheHostsValue)
         passesUnchanged(plugin, &host);
         ASSERT_TRUE(restore(plugin, host::readSessionFixture(host::kSessionFixtures[sessionBypassed ? 2 : 1])));
         EXPECT_EQ(passesUnchanged(plugin), sessionBypassed);
+    }
+}
+
+// A damaged trailer never takes the chunk with it, nor reads outside the state.
+TEST_F(Compatibility, ADamagedTrailerLeavesTheChunkAndTheBypassSound)
+{
+    const auto saved = host::readSessionFixture(host::kSessionFixtures[2]);
+    const auto size = saved.getSize();
+    const auto withBytes = [&](size_t at, std::initializer_list<int> bytes)
+    {
+        auto damaged = saved;
+        for (const int byte : bytes)
+            damaged[at++] = static_cast<char>(byte);
+        return damaged;
+    };
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock state;
+        bool restored;
+        double bypass; // the host had switched it on before
+    } cases[] = {
+        {"tree size beyond the state", withBytes(size - 23, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}), true,
+         1.0},
+        {"tree size zero", withBytes(size - 23, {0, 0, 0, 0, 0, 0, 0, 0}), true, 0.0},
+        {"identifier changed", withBytes(size - 1, {'b'}), true, 1.0},
+        {"tree garbled", withBytes(size - 52, {0x12, 0x9c, 0xff, 0x00, 0x7f, 0x80, 0x01, 0xfe}), true, 0.0},
+        {"cut short", juce::MemoryBlock(saved.getData(), 20), false, 1.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RawPlugin plugin;
+        open(plugin);
+        ParameterChanges bypass;
+        bypass.set(kBypass, 1.0);
+        passesUnchanged(plugin, &bypass);
+        restore(plugin, c.state);
+        const auto document = documentOf(plugin.getState());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->getStringAttribute("presetPath").endsWith("Busy Session.ml"), c.restored);
+        EXPECT_EQ(plugin.controller->getParamNormalized(kBypass), c.bypass);
     }
 }
 

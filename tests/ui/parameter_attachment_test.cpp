@@ -106,26 +106,6 @@ TEST_F(ParameterAttachment, ChangesFromAnotherThreadArriveLaterAsOneCallWithTheL
     EXPECT_NEAR(heard.values[1], 200.0f, 1e-3f);
 }
 
-// The plug-in's VST3 layer stores host automation in the parameter without
-// calling its listeners; the control follows all the same, once per value.
-TEST_F(ParameterAttachment, AValueStoredWithoutTellingAnyoneArrivesOnce)
-{
-    Morlane_ParameterAttachment attachment(processor.parameters, morlane::kParameter_EnvelopeDepth);
-    Heard heard;
-    attachment.setListener(&heard);
-    auto& depth = parameter(morlane::kParameter_EnvelopeDepth);
-    std::thread([&depth] { depth.setValue(depth.convertTo0to1(150.0f)); }).join();
-    EXPECT_EQ(heard.values.size(), 1u);
-    pumpMessages(4 * 1000 / Morlane_ParameterAttachment::kPollHz);
-    ASSERT_EQ(heard.values.size(), 2u);
-    EXPECT_NEAR(heard.values[1], 150.0f, 1e-3f);
-    // Told afterwards through the listeners, the same value arrives no second time.
-    depth.setValueNotifyingHost(depth.getValue());
-    automate(morlane::kParameter_EnvelopeDepth, 150.0f);
-    pumpMessages(4 * 1000 / Morlane_ParameterAttachment::kPollHz);
-    EXPECT_EQ(heard.values.size(), 2u);
-}
-
 TEST_F(ParameterAttachment, DestroyedAttachmentDropsAPendingUpdate)
 {
     Heard heard;

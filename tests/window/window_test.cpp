@@ -548,6 +548,58 @@ TEST_F(RealWindow, ShowsTheAudioBehindTheStepsAndFadesWhenTheTransportStops)
         << "faded after the transport stopped";
 }
 
+// The host's own controls and its automation win while the window is open: the window
+// shows what the host set and never sends it back as an edit of its own; only what the
+// user does in the window reaches the host as an edit. Both ways a host sets values are
+// covered: its audio call while the transport plays, and its controller calls while the
+// transport stands.
+TEST_F(RealWindow, HostChangesStandWhileTheWindowIsOpen)
+{
+    const auto id = open();
+    const auto thumbAt = [](const juce::Rectangle<int>& slider, float value)
+    {
+        return juce::Rectangle<int>(slider.getX() + 5 + juce::roundToInt(value * 99.0f) - 4, slider.getCentreY() - 3, 8,
+                                    6);
+    };
+    for (const bool playing : {true, false})
+    {
+        SCOPED_TRACE(playing ? "transport playing" : "transport stopped");
+        plugin->audio().setTransportPlaying(playing);
+        plugin->resetEvents();
+        // A drag on the host's depth control, and where it lets go.
+        const float start = playing ? 0.3f : 0.7f, end = playing ? 0.6f : 0.2f;
+        for (int step = 0; step <= 10; ++step)
+        {
+            plugin->setParameterValue(kDepth, start + (end - start) * static_cast<float>(step) / 10.0f);
+            juce::Thread::sleep(15);
+        }
+        EXPECT_TRUE(waitForPicture(id, [&](const juce::Image& i)
+                                   { return yellowIn(i, thumbAt(layout::depthSlider, end)) > 10; }))
+            << "the window shows the host's value";
+        juce::Thread::sleep(300);
+        EXPECT_NEAR(plugin->parameterValue(kDepth), end, 1.0e-4f) << "the host's value stands";
+        EXPECT_NEAR(plugin->stateDocument()
+                        ->getChildByName("Parameters")
+                        ->getChildByAttribute("id", "EnvelopeDepth")
+                        ->getDoubleAttribute("value"),
+                    200.0 * end, 0.01);
+        EXPECT_EQ(plugin->parameterChanges(kDepth), 11) << "the host's own changes, none sent back";
+        EXPECT_EQ(plugin->gestureBegins(kDepth), 0);
+    }
+
+    // The user's drag in the window is an edit the host hears, with its gesture.
+    plugin->resetEvents();
+    Pointer pointer(id);
+    const int y = layout::swingSlider.getCentreY();
+    pointer.drag({thumbAt(layout::swingSlider, 0.5f).getCentreX(), y},
+                 {thumbAt(layout::swingSlider, 0.8f).getCentreX(), y});
+    EXPECT_TRUE(waitUntil([&] { return plugin->gestureEnds(kSwing) == 1; }));
+    EXPECT_EQ(plugin->gestureBegins(kSwing), 1);
+    EXPECT_GT(plugin->parameterChanges(kSwing), 0);
+    EXPECT_NEAR(plugin->parameterValue(kSwing), 0.8f, 0.02f);
+    EXPECT_EQ(plugin->parameterChanges(kDepth), 0);
+}
+
 // Opening and closing the window many times while the audio thread plays must
 // leave no trace: no crash, the processor still answering its host, and no
 // listener of a destroyed window called when the host changes a parameter.
