@@ -157,21 +157,22 @@ private:
 Factory factory;
 } // namespace
 
-extern "C"
+// The module's entry points: the host finds the factory, and calls the entry and exit
+// around the module's use (every instance sets the framework up on its own).
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
-    SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
-    {
-        factory.addRef();
-        return &factory;
-    }
+    factory.addRef();
+    return &factory;
+}
 
-    SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
-    {
-        return true;
-    }
+extern "C" SMTG_EXPORT_SYMBOL bool ModuleEntry(void*);
+extern "C" SMTG_EXPORT_SYMBOL bool ModuleEntry(void*)
+{
+    return true;
+}
 
-    SMTG_EXPORT_SYMBOL bool ModuleExit()
-    {
-        return true;
-    }
+extern "C" SMTG_EXPORT_SYMBOL bool ModuleExit();
+extern "C" SMTG_EXPORT_SYMBOL bool ModuleExit()
+{
+    return true;
 }

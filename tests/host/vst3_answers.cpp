@@ -12,7 +12,6 @@
 #include <pluginterfaces/vst/ivstnoteexpression.h>
 #include <pluginterfaces/vst/ivstparameterfunctionname.h>
 #include <pluginterfaces/vst/ivstprefetchablesupport.h>
-#include <pluginterfaces/vst/ivstrepresentation.h>
 #include <pluginterfaces/vst/ivstunits.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 #pragma GCC diagnostic pop
@@ -69,7 +68,6 @@ const Interface kInterfaces[] = {
     {"IMidiLearn", Vst::IMidiLearn::iid},
     {"INoteExpressionController", Vst::INoteExpressionController::iid},
     {"IKeyswitchController", Vst::IKeyswitchController::iid},
-    {"IXmlRepresentationController", Vst::IXmlRepresentationController::iid},
     {"IAutomationState", Vst::IAutomationState::iid},
     {"IParameterFunctionName", Vst::IParameterFunctionName::iid},
     {"IInfoListener", Vst::ChannelContext::IInfoListener::iid},

@@ -12,6 +12,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 #pragma GCC diagnostic ignored "-Wextra"
+#ifdef __clang__
+#pragma GCC diagnostic ignored "-Winconsistent-missing-destructor-override"
+#endif
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 #pragma GCC diagnostic pop
 
