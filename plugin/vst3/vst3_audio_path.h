@@ -2,6 +2,7 @@
 
 #include "plugin/vst3/vst3_instance.h"
 #include "plugin/vst3/vst3_play_head.h"
+#include "plugin/vst3/vst3_types.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -50,7 +51,7 @@ public:
     void prepare(int maxSamples);
 
     // Audio thread.
-    Steinberg::tresult process(Steinberg::Vst::ProcessData& data) noexcept;
+    tresult process(Vst::ProcessData& data) noexcept;
 
 private:
     struct Bus
@@ -60,12 +61,12 @@ private:
         std::atomic<bool> hostActive{true};
     };
 
-    void applyChanges(Steinberg::Vst::IParameterChanges& changes) noexcept;
-    void processPiece(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
-    bool canProcessInPlace(const Steinberg::Vst::ProcessData& data, int samples) const noexcept;
-    void readInputs(const Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
-    void writeOutputs(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
-    static void silence(Steinberg::Vst::ProcessData& data, int offset, int samples) noexcept;
+    void applyChanges(Vst::IParameterChanges& changes) noexcept;
+    void processPiece(Vst::ProcessData& data, int offset, int samples) noexcept;
+    bool canProcessInPlace(const Vst::ProcessData& data, int samples) const noexcept;
+    void readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept;
+    void writeOutputs(Vst::ProcessData& data, int offset, int samples) noexcept;
+    static void silence(Vst::ProcessData& data, int offset, int samples) noexcept;
 
     Vst3Instance& instance;
     MorlaneTemplateAudioProcessor& processor;

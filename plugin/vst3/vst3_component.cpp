@@ -1,7 +1,6 @@
 #include "plugin/vst3/vst3_component.h"
 
 #include "plugin/vst3/vst3_controller.h"
-#include "plugin/vst3/vst3_ids.h"
 #include "plugin/vst3/vst3_state_trailer.h"
 
 #include <pluginterfaces/base/ibstream.h>
@@ -22,10 +21,8 @@ using Set = juce::AudioChannelSet;
 
 Set channelSetOf(Vst::SpeakerArrangement arrangement)
 {
-    if (arrangement == Vst::SpeakerArr::kMono)
-        return Set::mono();
-    if (arrangement == Vst::SpeakerArr::kStereo)
-        return Set::stereo();
+    if (arrangement == Vst::SpeakerArr::kMono || arrangement == Vst::SpeakerArr::kStereo)
+        return arrangement == Vst::SpeakerArr::kMono ? Set::mono() : Set::stereo();
     const int channels = Vst::SpeakerArr::getChannelCount(arrangement);
     return channels == 0 ? Set::disabled() : Set::discreteChannels(channels);
 }
@@ -41,12 +38,11 @@ Vst::SpeakerArrangement arrangementOf(const Set& set)
 juce::MemoryBlock readWhole(IBStream& stream)
 {
     juce::MemoryOutputStream bytes;
-    if (stream.seek(0, IBStream::kIBSeekSet, nullptr) != kResultTrue)
-        return {};
     char chunk[4096];
-    for (int32 read = 0; stream.read(chunk, static_cast<int32>(sizeof(chunk)), &read) == kResultTrue && read > 0;)
-        if (bytes.getDataSize() + static_cast<size_t>(read) < std::numeric_limits<int>::max())
-            bytes.write(chunk, static_cast<size_t>(read));
+    if (stream.seek(0, IBStream::kIBSeekSet, nullptr) == kResultTrue)
+        for (int32 read = 0; stream.read(chunk, static_cast<int32>(sizeof(chunk)), &read) == kResultTrue && read > 0;)
+            if (bytes.getDataSize() + static_cast<size_t>(read) < std::numeric_limits<int>::max())
+                bytes.write(chunk, static_cast<size_t>(read));
     return bytes.getMemoryBlock();
 }
 } // namespace
@@ -54,9 +50,8 @@ juce::MemoryBlock readWhole(IBStream& stream)
 Vst3Component::Vst3Component()
 {
     listProgramsOf(&processor());
-    processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
-    processor().prepareToPlay(setup.sampleRate, setup.maxSamplesPerBlock);
-    audio.prepare(setup.maxSamplesPerBlock);
+    setActive(true);
+    active = false;
 }
 
 Vst3Component::~Vst3Component() = default;
@@ -70,17 +65,15 @@ tresult PLUGIN_API Vst3Component::terminate()
 tresult PLUGIN_API Vst3Component::connect(Vst::IConnectionPoint* other)
 {
     const tresult result = ComponentBase::connect(other);
-    if (result != kResultOk)
-        return result;
     // A controller connected directly takes the instance; one behind the host's proxy gets
     // its address in a message.
-    if (FUnknownPtr<Vst3Controller> controller(other); controller != nullptr)
+    if (FUnknownPtr<Vst3Controller> controller(other); result == kResultOk && controller != nullptr)
         controller->attach(*instance);
-    else if (IPtr<Vst::IMessage> message = owned(allocateMessage()); message != nullptr)
+    else if (IPtr<Vst::IMessage> message = owned(allocateMessage()); result == kResultOk && message != nullptr)
     {
         message->setMessageID(Vst3Controller::kInstanceMessage);
-        message->getAttributes()->setInt(Vst3Controller::kInstanceMessage,
-                                         static_cast<int64>(reinterpret_cast<juce::pointer_sized_int>(instance.get())));
+        const auto address = reinterpret_cast<juce::pointer_sized_int>(instance.get());
+        message->getAttributes()->setInt(Vst3Controller::kInstanceMessage, static_cast<int64>(address));
         sendMessage(message);
     }
     return result;
@@ -141,26 +134,22 @@ juce::AudioProcessor::BusesLayout Vst3Component::layoutTheHostWants() const
 tresult PLUGIN_API Vst3Component::setActive(TBool state)
 {
     active = state != 0;
-    if (active)
+    if (!active)
+        processor().releaseResources();
+    else
     {
         processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
         processor().prepareToPlay(setup.sampleRate, setup.maxSamplesPerBlock);
         audio.prepare(setup.maxSamplesPerBlock);
-    }
-    else
-    {
-        processor().releaseResources();
     }
     return kResultOk;
 }
 
 tresult PLUGIN_API Vst3Component::setState(IBStream* state)
 {
-    if (state == nullptr)
-        return kInvalidArgument;
-    const auto bytes = readWhole(*state);
+    const auto bytes = state != nullptr ? readWhole(*state) : juce::MemoryBlock();
     if (bytes.isEmpty())
-        return kResultFalse;
+        return state != nullptr ? kResultFalse : kInvalidArgument;
     // What the session holds is the host's: none of it goes back to the host as an edit.
     const HostParameterFeed::ScopedFromHost fromHost;
     const auto contents = Vst3StateTrailer::read(bytes.getData(), bytes.getSize());
@@ -193,37 +182,32 @@ tresult PLUGIN_API Vst3Component::setBusArrangements(Vst::SpeakerArrangement* in
     for (int32 i = 0; i < numOuts; ++i)
         requested.getChannelSet(false, i) = channelSetOf(outputs[i]);
 
+    // Refused, the processor takes the nearest layout it supports, main buses first, and
+    // the host asks what it became.
     const bool supported = plugin.checkBusesLayoutSupported(requested);
-    if (!supported)
-    {
-        // Refused: the processor takes the nearest layout it supports, main buses first,
-        // and the host asks what it became.
-        auto nearest = plugin.getBusesLayout();
-        for (int b = std::max(plugin.getBusCount(true), plugin.getBusCount(false)) - 1; b >= 0; --b)
-            for (const bool input : {true, false})
-                if (auto* bus = plugin.getBus(input, b))
-                    bus->isLayoutSupported(requested.getChannelSet(input, b), &nearest);
-        requested = nearest;
-    }
-    const bool applied = plugin.setBusesLayoutWithoutEnabling(requested);
+    auto nearest = plugin.getBusesLayout();
+    for (int b = std::max(plugin.getBusCount(true), plugin.getBusCount(false)) - 1; b >= 0 && !supported; --b)
+        for (const bool input : {true, false})
+            if (auto* bus = plugin.getBus(input, b))
+                bus->isLayoutSupported(requested.getChannelSet(input, b), &nearest);
+    const bool applied = plugin.setBusesLayoutWithoutEnabling(supported ? requested : nearest);
     arranged = plugin.getBusesLayout();
     audio.prepare(setup.maxSamplesPerBlock);
     return supported && applied ? kResultTrue : kResultFalse;
 }
 
-tresult PLUGIN_API Vst3Component::getBusArrangement(Vst::BusDirection dir, int32 index,
-                                                    Vst::SpeakerArrangement& arrangement)
+tresult PLUGIN_API Vst3Component::getBusArrangement(Vst::BusDirection dir, int32 index, Vst::SpeakerArrangement& arr)
 {
     const auto* bus = processor().getBus(dir == Vst::kInput, index);
     if (bus == nullptr)
         return kResultFalse;
-    arrangement = arrangementOf(bus->getLastEnabledLayout());
+    arr = arrangementOf(bus->getLastEnabledLayout());
     return kResultTrue;
 }
 
-tresult PLUGIN_API Vst3Component::canProcessSampleSize(int32 symbolicSampleSize)
+tresult PLUGIN_API Vst3Component::canProcessSampleSize(int32 size)
 {
-    return symbolicSampleSize == Vst::kSample32 ? kResultTrue : kResultFalse;
+    return size == Vst::kSample32 ? kResultTrue : kResultFalse;
 }
 
 uint32 PLUGIN_API Vst3Component::getLatencySamples()
@@ -236,8 +220,8 @@ tresult PLUGIN_API Vst3Component::setupProcessing(Vst::ProcessSetup& newSetup)
     if (canProcessSampleSize(newSetup.symbolicSampleSize) != kResultTrue)
         return kResultFalse;
     setup = newSetup;
-    setup.maxSamplesPerBlock =
-        newSetup.maxSamplesPerBlock > 0 ? std::min(newSetup.maxSamplesPerBlock, kMaximumAnnouncedBlock) : kDefaultBlock;
+    const auto announced = newSetup.maxSamplesPerBlock;
+    setup.maxSamplesPerBlock = announced > 0 ? std::min(announced, kMaximumAnnouncedBlock) : kDefaultBlock;
     processor().setRateAndBufferSizeDetails(setup.sampleRate, setup.maxSamplesPerBlock);
     processor().setNonRealtime(setup.processMode == Vst::kOffline);
     audio.prepare(setup.maxSamplesPerBlock);
@@ -256,8 +240,7 @@ uint32 PLUGIN_API Vst3Component::getTailSamples()
     const double tail = processor().getTailLengthSeconds();
     if (tail <= 0.0 || setup.sampleRate <= 0.0)
         return Vst::kNoTail;
-    if (std::isinf(tail))
-        return Vst::kInfiniteTail;
-    return static_cast<uint32>(juce::roundToIntAccurate(tail * setup.sampleRate));
+    return std::isinf(tail) ? Vst::kInfiniteTail
+                            : static_cast<uint32>(juce::roundToIntAccurate(tail * setup.sampleRate));
 }
 } // namespace morlane

@@ -16,8 +16,7 @@ const FUID Vst3Controller::iid(0x50756C73, 0x616E6556, 0x53543343, 0x74726C31);
 
 Vst3Controller::~Vst3Controller()
 {
-    if (instance != nullptr)
-        instance->processor().removeListener(this);
+    terminate();
 }
 
 void Vst3Controller::attach(Vst3Instance& instanceToControl)
@@ -91,46 +90,43 @@ tresult PLUGIN_API Vst3Controller::getParameterInfo(int32 index, Vst::ParameterI
     return kResultOk;
 }
 
-tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized, Vst::String128 string)
+tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue value, Vst::String128 string)
 {
-    const int index = instance != nullptr ? instance->indexOf(id) : -1;
-    if (index < 0)
+    if (indexOf(id) < 0)
         return kResultFalse;
-    copyToString128(instance->parameterAt(index).getText(static_cast<float>(valueNormalized), 128), string);
+    copyToString128(instance->parameterAt(indexOf(id)).getText(static_cast<float>(value), 128), string);
     return kResultTrue;
 }
 
-tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& valueNormalized)
+tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& value)
 {
-    const int index = instance != nullptr ? instance->indexOf(id) : -1;
-    if (index < 0 || string == nullptr)
+    if (indexOf(id) < 0 || string == nullptr)
         return kResultFalse;
-    const auto text = juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(string));
-    valueNormalized = instance->parameterAt(index).getValueForText(juce::String(text));
+    const juce::String text(
+        juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(string)));
+    value = instance->parameterAt(indexOf(id)).getValueForText(text);
     return kResultTrue;
 }
 
 Vst::ParamValue PLUGIN_API Vst3Controller::getParamNormalized(ParamID id)
 {
     deliverPending();
-    const int index = instance != nullptr ? instance->indexOf(id) : -1;
-    return index < 0 ? 0.0 : instance->parameterAt(index).getValue();
+    return indexOf(id) < 0 ? 0.0 : instance->parameterAt(indexOf(id)).getValue();
 }
 
 tresult PLUGIN_API Vst3Controller::setParamNormalized(ParamID id, ParamValue value)
 {
     deliverPending();
-    const int index = instance != nullptr ? instance->indexOf(id) : -1;
-    if (index < 0)
+    if (indexOf(id) < 0)
         return kResultFalse;
     // While the transport plays the processor takes the host's values in its audio call
     // only: a value the host tells its controller later would stand for a newer one.
-    auto& parameter = instance->parameterAt(index);
+    auto& parameter = instance->parameterAt(indexOf(id));
     const auto normalised = static_cast<float>(std::clamp(value, 0.0, 1.0));
     if (!instance->playing.load() && parameter.getValue() != normalised)
     {
         const HostParameterFeed::ScopedFromHost fromHost;
-        if (instance->isBypass(index))
+        if (instance->isBypass(indexOf(id)))
             parameter.setValue(normalised);
         else
             parameter.setValueNotifyingHost(normalised);
@@ -149,6 +145,11 @@ IPlugView* PLUGIN_API Vst3Controller::createView(FIDString name)
     if (instance == nullptr || name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0)
         return nullptr;
     return new Vst3View(*instance, *this);
+}
+
+tresult PLUGIN_API Vst3Controller::getMidiControllerAssignment(int32, int16, Vst::CtrlNumber, ParamID&)
+{
+    return kResultFalse;
 }
 
 void Vst3Controller::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
@@ -175,11 +176,9 @@ void Vst3Controller::audioProcessorParameterChangeGestureEnd(juce::AudioProcesso
 
 void Vst3Controller::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (!details.nonParameterStateChanged)
-        return;
-    if (onHostThread())
+    if (details.nonParameterStateChanged && onHostThread())
         setDirty(true);
-    else
+    else if (details.nonParameterStateChanged)
         stateChanged = true;
 }
 } // namespace morlane

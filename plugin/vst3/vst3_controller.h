@@ -13,73 +13,54 @@
 namespace morlane
 {
 // The plug-in's VST3 edit controller: the instance's parameters as the host sees them
-// (Vst3Instance's list, each with the information, texts and values 3.0.1 gave), the
-// plug-in's window (Vst3View), and what the plug-in tells the host.
+// (Vst3Instance's list, with the information, texts and values 3.0.1 gave), the plug-in's
+// window (Vst3View), and what the plug-in tells the host.
 //
 // Only what the plug-in itself changes goes to the host: an edit made in the window (with
-// its gesture), a preset load, a state change outside the parameters (setDirty). What
-// the host set (in its audio call, through setParamNormalized, in a state it restores) is
-// never handed back. Every call to the host is made on the host's thread (the one that
-// gave the component handler); anything the plug-in changes on another thread waits for
-// the host's next call there.
+// its gesture), a preset load, a change of the state outside the parameters (setDirty).
+// What the host set (in its audio call, through setParamNormalized, in a state it restores)
+// is never handed back. Every call to the host is made on the host's thread (the one that
+// gave the component handler); what the plug-in changes on another thread waits for the
+// host's next call there.
 //
-// The controller links to its audio component's instance when the host connects the
-// two: directly, or through a message where the host connects them through proxies.
-class Vst3Controller final : public Steinberg::Vst::EditController,
-                             public Steinberg::Vst::IMidiMapping,
-                             public Steinberg::Vst::ChannelContext::IInfoListener,
+// It links to its audio component's instance when the host connects the two: directly, or
+// through a message where the host connects them through proxies.
+class Vst3Controller final : public Vst::EditController,
+                             public Vst::IMidiMapping,
+                             public Vst::ChannelContext::IInfoListener,
                              public Vst3Units,
                              private juce::AudioProcessorListener
 {
 public:
-    using tresult = Steinberg::tresult;
-    using int32 = Steinberg::int32;
-    using ParamID = Steinberg::Vst::ParamID;
-    using ParamValue = Steinberg::Vst::ParamValue;
-
+    using ParamID = Vst::ParamID;
+    using ParamValue = Vst::ParamValue;
     // The message a component sends its controller with the instance's address.
     static constexpr const char* kInstanceMessage = "PulsaneInstance";
-
-    Vst3Controller() = default;
 
     // Links to the component's instance (once).
     void attach(Vst3Instance& instance);
     // On the host's thread: tells the host what the plug-in changed meanwhile elsewhere.
     void deliverPending();
 
-    // IPluginBase, IConnectionPoint
     tresult PLUGIN_API terminate() override;
-    tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+    tresult PLUGIN_API notify(Vst::IMessage* message) override;
 
-    // IEditController
-    tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+    // IEditController; plain values are the normalised ones, as 3.0.1 had them.
+    tresult PLUGIN_API setComponentState(IBStream* state) override;
     int32 PLUGIN_API getParameterCount() override;
-    tresult PLUGIN_API getParameterInfo(int32 paramIndex, Steinberg::Vst::ParameterInfo& info) override;
-    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized,
-                                             Steinberg::Vst::String128 string) override;
-    tresult PLUGIN_API getParamValueByString(ParamID id, Steinberg::Vst::TChar* string,
-                                             ParamValue& valueNormalized) override;
-    ParamValue PLUGIN_API normalizedParamToPlain(ParamID, ParamValue valueNormalized) override
-    {
-        return valueNormalized;
-    }
-    ParamValue PLUGIN_API plainParamToNormalized(ParamID, ParamValue plainValue) override { return plainValue; }
+    tresult PLUGIN_API getParameterInfo(int32 paramIndex, Vst::ParameterInfo& info) override;
+    tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue value, Vst::String128 string) override;
+    tresult PLUGIN_API getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& value) override;
+    ParamValue PLUGIN_API normalizedParamToPlain(ParamID, ParamValue value) override { return value; }
+    ParamValue PLUGIN_API plainParamToNormalized(ParamID, ParamValue value) override { return value; }
     ParamValue PLUGIN_API getParamNormalized(ParamID id) override;
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override;
-    tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
-    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    tresult PLUGIN_API setComponentHandler(Vst::IComponentHandler* handler) override;
+    Steinberg::IPlugView* PLUGIN_API createView(FIDString name) override;
 
-    // IMidiMapping: no controller drives a parameter.
-    tresult PLUGIN_API getMidiControllerAssignment(int32, Steinberg::int16, Steinberg::Vst::CtrlNumber,
-                                                   ParamID&) override
-    {
-        return Steinberg::kResultFalse;
-    }
-    // ChannelContext::IInfoListener: the track's name and colour are not shown.
-    tresult PLUGIN_API setChannelContextInfos(Steinberg::Vst::IAttributeList*) override
-    {
-        return Steinberg::kResultTrue;
-    }
+    // IMidiMapping: no controller drives a parameter. IInfoListener: the track is not shown.
+    tresult PLUGIN_API getMidiControllerAssignment(int32, Steinberg::int16, Vst::CtrlNumber, ParamID&) override;
+    tresult PLUGIN_API setChannelContextInfos(Vst::IAttributeList*) override { return Steinberg::kResultTrue; }
 
     static const Steinberg::FUID iid;
     OBJ_METHODS(Vst3Controller, EditController)
@@ -98,8 +79,9 @@ private:
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
-    // Whether a change of the plug-in's own may go to the host now (else it waits).
     bool onHostThread() const noexcept { return std::this_thread::get_id() == hostThread.load(); }
+    // The index of the parameter with this ID, or -1 (also before the controller is linked).
+    int indexOf(ParamID id) const noexcept { return instance != nullptr ? instance->indexOf(id) : -1; }
 
     Vst3Instance::Ptr instance;
     std::atomic<std::thread::id> hostThread{};

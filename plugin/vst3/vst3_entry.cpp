@@ -5,7 +5,7 @@
 #include "engine/identity.h"
 #include "plugin/vst3/vst3_component.h"
 #include "plugin/vst3/vst3_controller.h"
-#include "plugin/vst3/vst3_ids.h"
+#include "plugin/vst3/vst3_types.h"
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>

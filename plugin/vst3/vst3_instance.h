@@ -3,8 +3,7 @@
 #include "plugin/shell/host_parameter_feed.h"
 #include "plugin/shell/plugin_message_thread.h"
 #include "plugin/shell/processor.h"
-
-#include <pluginterfaces/vst/vsttypes.h>
+#include "plugin/vst3/vst3_types.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,14 +15,14 @@ namespace morlane
 {
 // One VST3 instance of the plug-in: the processor that its audio component and its edit
 // controller share (both hold a reference), the values the host sets, the bypass (a
-// parameter of the VST3 entry's own, as 3.0.1 had it) and the host's parameter list:
-// the processor's parameters in their order with the IDs hosts store in their sessions,
-// then the bypass.
+// parameter of the VST3 entry's own, as 3.0.1 had it) and the host's parameter list: the
+// processor's parameters in their order, with the IDs hosts store in their sessions, then
+// the bypass.
 class Vst3Instance : public juce::ReferenceCountedObject
 {
 public:
-    // The bypass's ID and the parameter it is to the framework ("byps", as 3.0.1 saved it).
-    static constexpr Steinberg::Vst::ParamID kBypassID = 0x62797073;
+    using Ptr = juce::ReferenceCountedObjectPtr<Vst3Instance>;
+    static constexpr Vst::ParamID kBypassID = 0x62797073; // "byps", as 3.0.1 saved it
 
     Vst3Instance();
     ~Vst3Instance() override;
@@ -35,16 +34,13 @@ public:
 
     // The host's parameters in order: their number, IDs and the parameter behind each.
     int parameterCount() const noexcept { return static_cast<int>(ids.size()); }
-    Steinberg::Vst::ParamID idAt(int index) const noexcept { return ids[static_cast<size_t>(index)]; }
-    juce::AudioProcessorParameter& parameterAt(int index) const noexcept;
-    // The index of the parameter with this ID, or -1.
-    int indexOf(Steinberg::Vst::ParamID id) const noexcept;
+    Vst::ParamID idAt(int index) const noexcept { return ids[static_cast<size_t>(index)]; }
+    juce::AudioProcessorParameter& parameterAt(int index) noexcept;
+    int indexOf(Vst::ParamID id) const noexcept; // -1 for none
     bool isBypass(int index) const noexcept { return index == parameterCount() - 1; }
 
     // Whether the host's transport plays, as its audio call last said.
     std::atomic<bool> playing{false};
-
-    using Ptr = juce::ReferenceCountedObjectPtr<Vst3Instance>;
 
 private:
     juce::ScopedJuceInitialiser_GUI framework;
@@ -52,6 +48,6 @@ private:
     std::unique_ptr<MorlaneTemplateAudioProcessor> plugin;
     HostParameterFeed feed{plugin->parameters};
     juce::AudioParameterBool bypassParameter{"byps", "Bypass", false};
-    std::vector<Steinberg::Vst::ParamID> ids;
+    std::vector<Vst::ParamID> ids;
 };
 } // namespace morlane

@@ -65,15 +65,6 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> Vst3PlayHead::getPosition() co
         info.setPpqPosition(context.projectTimeMusic);
     if (has(context, ProcessContext::kBarPositionValid))
         info.setPpqPositionOfLastBarStart(context.barPositionMusic);
-    if (has(context, ProcessContext::kSmpteValid))
-    {
-        const auto rate = juce::AudioPlayHead::FrameRate()
-                              .withBaseRate(static_cast<int>(context.frameRate.framesPerSecond))
-                              .withDrop((context.frameRate.flags & Steinberg::Vst::FrameRate::kDropRate) != 0)
-                              .withPullDown((context.frameRate.flags & Steinberg::Vst::FrameRate::kPullDownRate) != 0);
-        info.setFrameRate(rate);
-        info.setEditOriginTime(static_cast<double>(context.smpteOffsetSubframes) / (80.0 * rate.getEffectiveRate()));
-    }
     if (has(context, ProcessContext::kSystemTimeValid))
         info.setHostTimeNs(static_cast<uint64_t>(context.systemTime));
     return info;

@@ -7,9 +7,9 @@
 namespace morlane
 {
 // The host's transport for the processor, taken from the VST3 process context of the
-// block being processed and described field by field as 3.0.1 described it: a block
-// without a context reads as a context of zeros. Audio thread only (the processor asks
-// for the position inside the block callback).
+// block being processed and described field by field as 3.0.1 described it (but for the
+// SMPTE time, which nothing reads): a block without a context reads as a context of
+// zeros. Audio thread only (the processor asks for the position in its block callback).
 class Vst3PlayHead final : public juce::AudioPlayHead
 {
 public:

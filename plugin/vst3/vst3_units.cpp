@@ -2,13 +2,9 @@
 
 namespace morlane
 {
-namespace
-{
 using namespace Steinberg;
 
-// The program list's ID ("prst").
-constexpr Vst::ProgramListID kProgramListID = 0x70727374;
-} // namespace
+constexpr Vst::ProgramListID kProgramListID = 0x70727374; // "prst"
 
 void copyToString128(const juce::String& text, Vst::String128 destination) noexcept
 {
@@ -42,12 +38,22 @@ tresult PLUGIN_API Vst3Units::getProgramListInfo(int32 listIndex, Vst::ProgramLi
     return kResultTrue;
 }
 
-tresult PLUGIN_API Vst3Units::getProgramName(Vst::ProgramListID listId, int32 programIndex, Vst::String128 name)
+tresult PLUGIN_API Vst3Units::getProgramName(Vst::ProgramListID listId, int32 index, Vst::String128 name)
 {
     const bool known = listId == kProgramListID && getProgramListCount() > 0 &&
-                       juce::isPositiveAndBelow(programIndex, processor->getNumPrograms());
-    copyToString128(known ? processor->getProgramName(programIndex) : juce::String(), name);
+                       juce::isPositiveAndBelow(index, processor->getNumPrograms());
+    copyToString128(known ? processor->getProgramName(index) : juce::String(), name);
     return known ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API Vst3Units::getProgramInfo(Vst::ProgramListID, int32, Vst::CString, Vst::String128)
+{
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API Vst3Units::getProgramPitchName(Vst::ProgramListID, int32, int16, Vst::String128)
+{
+    return kNotImplemented;
 }
 
 tresult PLUGIN_API Vst3Units::getUnitByBus(Vst::MediaType, Vst::BusDirection, int32, int32, Vst::UnitID& unitId)

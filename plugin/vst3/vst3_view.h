@@ -2,6 +2,7 @@
 
 #include "plugin/shell/plugin_message_thread.h"
 #include "plugin/vst3/vst3_instance.h"
+#include "plugin/vst3/vst3_types.h"
 
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
@@ -25,13 +26,12 @@ class Vst3View final : public Steinberg::CPluginView,
                        public Steinberg::Linux::ITimerHandler
 {
 public:
-    using tresult = Steinberg::tresult;
     static constexpr int kTickMilliseconds = 10;
 
     Vst3View(Vst3Instance& instance, Vst3Controller& controller);
 
-    tresult PLUGIN_API isPlatformTypeSupported(Steinberg::FIDString type) override;
-    tresult PLUGIN_API attached(void* parent, Steinberg::FIDString type) override;
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
+    tresult PLUGIN_API attached(void* parent, FIDString type) override;
     tresult PLUGIN_API removed() override;
     tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;
     tresult PLUGIN_API onSize(Steinberg::ViewRect* newSize) override;

@@ -198,9 +198,10 @@ TEST_F(Compatibility, ADamagedTrailerLeavesTheChunkAndTheBypassSound)
     } cases[] = {
         {"tree size beyond the state", withBytes(size - 23, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}), true,
          1.0},
-        {"tree size zero", withBytes(size - 23, {0, 0, 0, 0, 0, 0, 0, 0}), true, 0.0},
+        {"tree size zero", withBytes(size - 23, {0, 0, 0, 0, 0, 0, 0, 0}), true, 1.0},
         {"identifier changed", withBytes(size - 1, {'b'}), true, 1.0},
-        {"tree garbled", withBytes(size - 52, {0x12, 0x9c, 0xff, 0x00, 0x7f, 0x80, 0x01, 0xfe}), true, 0.0},
+        {"tree garbled", withBytes(size - 52, {0x12, 0x9c, 0xff, 0x00, 0x7f, 0x80, 0x01, 0xfe}), true, 1.0},
+        {"bypass value garbled", withBytes(size - 25, {0x05}), true, 1.0},
         {"cut short", juce::MemoryBlock(saved.getData(), 20), false, 1.0},
     };
     for (const auto& c : cases)
