@@ -36,12 +36,11 @@ scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(np
 #   attribute names that its own name check then reports (damaged state chunks
 #   of the torture run carry such names; the parser goes on as in release);
 # - juce_linux_Messaging.cpp:165, its event loop asked to drop a descriptor it
-#   no longer watches, which the framework's VST3 host and plug-in wrapper
-#   rarely do between them as a plug-in window closes (nothing else follows).
-# The framework's plug-in wrapper sends component restarts from a message thread
-# of its own while no plug-in window is open; the VST3 layer holds them for the
-# host's thread (plugin/vst3/vst3_host_thread_handler.h), so the host's check on the
-# thread of a restart (juce_VST3PluginFormat.cpp:3635) is not let through.
+#   no longer watches, which the framework's VST3 host rarely does as a plug-in
+#   window closes (nothing else follows).
+# The plug-in calls its host on the host's own thread only (plugin/vst3/vst3_controller.h),
+# so the host's check on the thread of a restart (juce_VST3PluginFormat.cpp:3635) is
+# not let through.
 allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
 if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \
   | grep -v -E "$allowed"; then

@@ -33,8 +33,8 @@ public:
                            const SequencerData& sequencer, juce::MemoryBlock& destination);
 
     // A copy of the parameter tree's state with every parameter's current value.
-    // The tree takes a value only through the parameter's listeners; a host's
-    // automation applied on the audio thread calls none (see the VST3 layer),
+    // The tree takes a value only through the parameter's listeners, which the
+    // formats call for a host's automation only after the audio thread took it,
     // so the values are taken from the parameters as the engine reads them.
     static juce::ValueTree currentParameterState(juce::AudioProcessorValueTreeState& parameters);
 

@@ -9,6 +9,13 @@ namespace
 {
 using namespace Steinberg;
 
+using Vst::ProcessContext;
+
+bool has(const ProcessContext& context, uint32 flag) noexcept
+{
+    return (context.state & flag) != 0;
+}
+
 bool overlaps(const float* a, const float* b, int n) noexcept
 {
     return a < b + n && b < a + n;
@@ -26,49 +33,73 @@ float* const* sentChannels(const Vst::AudioBusBuffers* buses, int32 count, int b
 }
 } // namespace
 
-Vst3AudioPath::Vst3AudioPath(Vst3Instance& owner) : instance(owner), processor(owner.processor())
+void Vst3AudioPath::PlayHead::setContext(const ProcessContext* hostContext, int samples) noexcept
 {
-    processor.setPlayHead(&playHead);
-    prepare(maxBlock);
+    context = hostContext != nullptr ? *hostContext : ProcessContext{};
+    const double rate = context.sampleRate;
+    if (samples == 0 || hostContext == nullptr || !(rate > 0.0) || !std::isfinite(rate))
+        return;
+    const double seconds = static_cast<double>(samples) / rate;
+    if (has(context, ProcessContext::kSystemTimeValid))
+        context.systemTime += static_cast<Steinberg::int64>(std::llround(seconds * 1.0e9));
+    if (!has(context, ProcessContext::kPlaying))
+        return;
+    context.projectTimeSamples += samples;
+    context.continousTimeSamples += has(context, ProcessContext::kContTimeValid) ? samples : 0;
+    if (!has(context, ProcessContext::kProjectTimeMusicValid) || !has(context, ProcessContext::kTempoValid) ||
+        !std::isfinite(context.tempo) || context.tempo <= 0.0)
+        return;
+    context.projectTimeMusic += seconds * context.tempo / 60.0;
+    if (has(context, ProcessContext::kBarPositionValid) && has(context, ProcessContext::kTimeSigValid) &&
+        context.timeSigNumerator > 0 && context.timeSigDenominator > 0)
+    {
+        const double barLength = 4.0 * context.timeSigNumerator / context.timeSigDenominator;
+        const double bars = std::floor((context.projectTimeMusic - context.barPositionMusic) / barLength);
+        if (bars > 0.0 && std::isfinite(bars))
+            context.barPositionMusic += bars * barLength;
+    }
 }
 
-Vst3AudioPath::~Vst3AudioPath()
+juce::Optional<juce::AudioPlayHead::PositionInfo> Vst3AudioPath::PlayHead::getPosition() const
 {
-    processor.setPlayHead(nullptr);
+    PositionInfo info;
+    info.setTimeInSamples(std::max<juce::int64>(0, context.projectTimeSamples));
+    info.setTimeInSeconds(static_cast<double>(*info.getTimeInSamples()) / context.sampleRate);
+    info.setIsRecording(has(context, ProcessContext::kRecording));
+    info.setIsPlaying(has(context, ProcessContext::kPlaying));
+    info.setIsLooping(has(context, ProcessContext::kCycleActive));
+    if (has(context, ProcessContext::kTempoValid))
+        info.setBpm(context.tempo);
+    if (has(context, ProcessContext::kTimeSigValid))
+        info.setTimeSignature(TimeSignature{context.timeSigNumerator, context.timeSigDenominator});
+    if (has(context, ProcessContext::kCycleValid))
+        info.setLoopPoints(LoopPoints{context.cycleStartMusic, context.cycleEndMusic});
+    if (has(context, ProcessContext::kProjectTimeMusicValid))
+        info.setPpqPosition(context.projectTimeMusic);
+    if (has(context, ProcessContext::kBarPositionValid))
+        info.setPpqPositionOfLastBarStart(context.barPositionMusic);
+    if (has(context, ProcessContext::kSystemTimeValid))
+        info.setHostTimeNs(static_cast<uint64_t>(context.systemTime));
+    return info;
 }
-
-void Vst3AudioPath::setHostActive(bool input, int bus, bool active) noexcept
-{
-    if (bus >= 0 && bus < kMaxBuses)
-        (input ? inputs : outputs)[static_cast<size_t>(bus)].hostActive.store(active);
-}
-
-bool Vst3AudioPath::isHostActive(bool input, int bus) const noexcept
-{
-    return bus >= 0 && bus < kMaxBuses && (input ? inputs : outputs)[static_cast<size_t>(bus)].hostActive.load();
-}
-
 void Vst3AudioPath::prepare(int maxSamples)
 {
-    const auto layOut = [this](bool input, std::array<Bus, kMaxBuses>& buses)
+    int channelCount[2] = {};
+    for (const bool input : {true, false})
     {
-        const int count = std::min(processor.getBusCount(input), kMaxBuses);
-        int first = 0;
-        for (int b = 0; b < count; ++b)
+        auto& count = input ? inputCount : outputCount;
+        count = std::min(processor.getBusCount(input), kMaxBuses);
+        for (int b = 0, first = 0; b < count; ++b)
         {
-            const auto* bus = processor.getBus(input, b);
-            auto& entry = buses[static_cast<size_t>(b)];
-            entry.channels = bus->isEnabled() ? std::min(bus->getNumberOfChannels(), kMaxChannels - first) : 0;
-            entry.firstChannel = first;
-            first += entry.channels;
+            auto& bus = (input ? inputs : outputs)[b];
+            const auto* processorBus = processor.getBus(input, b);
+            bus.channels =
+                processorBus->isEnabled() ? std::min(processorBus->getNumberOfChannels(), kMaxChannels - first) : 0;
+            bus.firstChannel = first;
+            channelCount[input ? 0 : 1] = first += bus.channels;
         }
-        return std::pair{count, first};
-    };
-    const auto [ins, inChannels] = layOut(true, inputs);
-    const auto [outs, outChannels] = layOut(false, outputs);
-    inputCount = ins;
-    outputCount = outs;
-    bufferChannels = std::max(inChannels, outChannels);
+    }
+    bufferChannels = std::max(channelCount[0], channelCount[1]);
     maxBlock = std::max(maxSamples, 1);
     scratch.setSize(std::max(bufferChannels, 1), maxBlock);
 }
@@ -77,8 +108,7 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
 {
     if (data.numSamples < 0)
         return kInvalidArgument;
-    instance.playing.store(data.processContext != nullptr &&
-                               (data.processContext->state & Vst::ProcessContext::kPlaying) != 0,
+    instance.playing.store(data.processContext != nullptr && has(*data.processContext, ProcessContext::kPlaying),
                            std::memory_order_relaxed);
     if (data.inputParameterChanges != nullptr)
         applyChanges(*data.inputParameterChanges);
@@ -87,7 +117,7 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
     if ((data.inputs != nullptr && data.numInputs > inputCount) ||
         (data.outputs != nullptr && data.numOutputs > outputCount) || data.symbolicSampleSize != Vst::kSample32)
     {
-        silence(data, 0, data.numSamples);
+        writeOutputs(data, 0, data.numSamples, true);
         return kResultFalse;
     }
     processor.setNonRealtime(data.processMode == Vst::kOffline);
@@ -112,11 +142,9 @@ void Vst3AudioPath::applyChanges(Vst::IParameterChanges& changes) noexcept
         // Only the queue's last value counts, and only when it differs.
         const int index = instance.indexOf(queue->getParameterId());
         const auto value = static_cast<float>(std::clamp(last, 0.0, 1.0));
-        if (index < 0)
-            continue;
-        if (instance.isBypass(index))
+        if (index >= 0 && instance.isBypass(index))
             instance.bypass().setValue(value);
-        else if (instance.hostValues().parameter(index).getValue() != value)
+        else if (index >= 0 && instance.hostValues().parameter(index).getValue() != value)
             instance.hostValues().setFromAudioThread(index, value);
     }
 }
@@ -125,20 +153,14 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
 {
     const bool inPlace = canProcessInPlace(data, samples + offset);
     for (int k = 0; k < bufferChannels; ++k)
-        channels[static_cast<size_t>(k)] =
-            inPlace ? data.outputs[0].channelBuffers32[k] + offset : scratch.getWritePointer(k);
-    if (inPlace)
-    {
-        for (int c = 0; c < inputs[0].channels; ++c)
-            if (const float* in = data.inputs[0].channelBuffers32[c] + offset; in != channels[static_cast<size_t>(c)])
-                std::copy(in, in + samples, channels[static_cast<size_t>(c)]);
-    }
-    else
-    {
+        channels[k] = inPlace ? data.outputs[0].channelBuffers32[k] + offset : scratch.getWritePointer(k);
+    for (int c = 0; inPlace && c < inputs[0].channels; ++c)
+        if (const float* in = data.inputs[0].channelBuffers32[c] + offset; in != channels[c])
+            std::copy(in, in + samples, channels[c]);
+    if (!inPlace)
         readInputs(data, offset, samples);
-    }
 
-    juce::AudioBuffer<float> buffer(channels.data(), bufferChannels, samples);
+    juce::AudioBuffer<float> buffer(channels, bufferChannels, samples);
     if (processor.isSuspended())
         buffer.clear();
     else if (instance.isBypassed())
@@ -158,59 +180,45 @@ bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) const
         return false;
     float* const* in = sentChannels(data.inputs, data.numInputs, 0, inputs[0].channels);
     float* const* out = sentChannels(data.outputs, data.numOutputs, 0, outputs[0].channels);
-    if (in == nullptr || out == nullptr)
-        return false;
     // Copying an input channel in must not overwrite another one, nor another output.
-    for (int k = 0; k < bufferChannels; ++k)
+    for (int k = 0; in != nullptr && out != nullptr && k < bufferChannels; ++k)
         for (int j = 0; j < bufferChannels; ++j)
             if ((j > k && overlaps(out[k], out[j], n)) ||
-                (j < inputs[0].channels && in[j] != out[k] && overlaps(in[j], out[k], n)) ||
-                (j < inputs[0].channels && j != k && in[j] == out[k]))
+                (j < inputs[0].channels &&
+                 (j == k ? in[j] != out[k] && overlaps(in[j], out[k], n) : overlaps(in[j], out[k], n))))
                 return false;
-    return true;
+    return in != nullptr && out != nullptr;
 }
 
 void Vst3AudioPath::readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept
 {
     for (int k = 0; k < bufferChannels; ++k)
-        std::fill(channels[static_cast<size_t>(k)], channels[static_cast<size_t>(k)] + samples, 0.0f);
+        std::fill(channels[k], channels[k] + samples, 0.0f);
     for (int b = 0; b < inputCount; ++b)
     {
-        const auto& bus = inputs[static_cast<size_t>(b)];
+        const auto& bus = inputs[b];
         float* const* in = sentChannels(data.inputs, data.numInputs, b, bus.channels);
-        if (in == nullptr || bus.channels == 0 || !bus.hostActive.load(std::memory_order_relaxed))
-            continue;
-        for (int c = 0; c < bus.channels; ++c)
-            std::copy(in[c] + offset, in[c] + offset + samples, channels[static_cast<size_t>(bus.firstChannel + c)]);
+        for (int c = 0; in != nullptr && bus.hostActive.load(std::memory_order_relaxed) && c < bus.channels; ++c)
+            std::copy(in[c] + offset, in[c] + offset + samples, channels[bus.firstChannel + c]);
     }
 }
 
-void Vst3AudioPath::writeOutputs(Vst::ProcessData& data, int offset, int samples) noexcept
+void Vst3AudioPath::writeOutputs(Vst::ProcessData& data, int offset, int samples, bool silent) noexcept
 {
-    for (int b = 0; data.outputs != nullptr && b < std::min(outputCount, static_cast<int>(data.numOutputs)); ++b)
+    for (int b = 0; data.outputs != nullptr && b < data.numOutputs; ++b)
     {
-        const auto& bus = outputs[static_cast<size_t>(b)];
-        if (!bus.hostActive.load(std::memory_order_relaxed))
+        // An output bus the host switched off is left as it is; one it broke gets silence.
+        const Bus* bus = b < outputCount ? &outputs[b] : nullptr;
+        if (bus != nullptr && !silent && !bus->hostActive.load(std::memory_order_relaxed))
             continue;
         auto& host = data.outputs[b];
-        float* const* out = sentChannels(data.outputs, data.numOutputs, b, bus.channels);
-        for (int c = 0; c < host.numChannels && host.channelBuffers32 != nullptr; ++c)
-            if (float* channel = host.channelBuffers32[c]; channel != nullptr)
-            {
-                if (out != nullptr && bus.channels > 0)
-                    std::copy(channels[static_cast<size_t>(bus.firstChannel + c)],
-                              channels[static_cast<size_t>(bus.firstChannel + c)] + samples, channel + offset);
-                else
-                    std::fill(channel + offset, channel + offset + samples, 0.0f);
-            }
+        const bool sound = bus != nullptr && !silent && bus->channels > 0 &&
+                           sentChannels(data.outputs, data.numOutputs, b, bus->channels) != nullptr;
+        for (int c = 0; host.channelBuffers32 != nullptr && c < host.numChannels; ++c)
+            if (float* out = host.channelBuffers32[c]; out != nullptr && sound)
+                std::copy(channels[bus->firstChannel + c], channels[bus->firstChannel + c] + samples, out + offset);
+            else if (out != nullptr)
+                std::fill(out + offset, out + offset + samples, 0.0f);
     }
-}
-
-void Vst3AudioPath::silence(Vst::ProcessData& data, int offset, int samples) noexcept
-{
-    for (int32 b = 0; data.outputs != nullptr && b < data.numOutputs; ++b)
-        for (int32 c = 0; data.outputs[b].channelBuffers32 != nullptr && c < data.outputs[b].numChannels; ++c)
-            if (float* channel = data.outputs[b].channelBuffers32[c])
-                std::fill(channel + offset, channel + offset + samples, 0.0f);
 }
 } // namespace morlane

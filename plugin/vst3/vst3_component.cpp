@@ -19,19 +19,18 @@ namespace
 using namespace Steinberg;
 using Set = juce::AudioChannelSet;
 
+// Mono and stereo are the plug-in's; any other arrangement stands for its number of channels.
 Set channelSetOf(Vst::SpeakerArrangement arrangement)
 {
-    if (arrangement == Vst::SpeakerArr::kMono || arrangement == Vst::SpeakerArr::kStereo)
-        return arrangement == Vst::SpeakerArr::kMono ? Set::mono() : Set::stereo();
     const int channels = Vst::SpeakerArr::getChannelCount(arrangement);
+    if (arrangement == Vst::SpeakerArr::kMono || arrangement == Vst::SpeakerArr::kStereo)
+        return Set::canonicalChannelSet(channels);
     return channels == 0 ? Set::disabled() : Set::discreteChannels(channels);
 }
 
 Vst::SpeakerArrangement arrangementOf(const Set& set)
 {
-    if (set == Set::mono())
-        return Vst::SpeakerArr::kMono;
-    return set == Set::stereo() ? Vst::SpeakerArr::kStereo : Vst::SpeakerArr::kEmpty;
+    return set == Set::mono() ? Vst::SpeakerArr::kMono : set == Set::stereo() ? Vst::SpeakerArr::kStereo : 0;
 }
 
 // The stream from its start, as it came: nothing when it cannot be read from the start.
@@ -52,14 +51,6 @@ Vst3Component::Vst3Component()
     listProgramsOf(&processor());
     setActive(true);
     active = false;
-}
-
-Vst3Component::~Vst3Component() = default;
-
-tresult PLUGIN_API Vst3Component::terminate()
-{
-    processor().releaseResources();
-    return ComponentBase::terminate();
 }
 
 tresult PLUGIN_API Vst3Component::connect(Vst::IConnectionPoint* other)
@@ -85,24 +76,20 @@ tresult PLUGIN_API Vst3Component::getControllerClassId(TUID classId)
     return kResultTrue;
 }
 
-int32 PLUGIN_API Vst3Component::getBusCount(Vst::MediaType type, Vst::BusDirection dir)
-{
-    return type == Vst::kAudio ? processor().getBusCount(dir == Vst::kInput) : 0;
-}
-
 tresult PLUGIN_API Vst3Component::getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index,
                                              Vst::BusInfo& info)
 {
-    info = {};
     const auto* bus = type == Vst::kAudio ? processor().getBus(dir == Vst::kInput, index) : nullptr;
+    info = {};
     if (bus == nullptr)
         return kResultFalse;
-    info.mediaType = type;
-    info.direction = dir;
-    info.channelCount = bus->getLastEnabledLayout().size();
+    info = {type,
+            dir,
+            bus->getLastEnabledLayout().size(),
+            {},
+            index == 0 ? Vst::kMain : Vst::kAux,
+            bus->isEnabledByDefault() ? static_cast<uint32>(Vst::BusInfo::kDefaultActive) : 0};
     copyToString128(bus->getName(), info.name);
-    info.busType = index == 0 ? Vst::kMain : Vst::kAux;
-    info.flags = bus->isEnabledByDefault() ? Vst::BusInfo::kDefaultActive : 0;
     return kResultTrue;
 }
 
@@ -110,25 +97,12 @@ tresult PLUGIN_API Vst3Component::activateBus(Vst::MediaType type, Vst::BusDirec
 {
     if (type != Vst::kAudio || processor().getBus(dir == Vst::kInput, index) == nullptr)
         return kResultFalse;
+    // The processor switches the bus off too if it can; a bus it keeps on gets silence in
+    // place of what the host left out.
     audio.setHostActive(dir == Vst::kInput, index, state != 0);
-    // The processor takes the layout with the bus switched off if it can; otherwise all its
-    // buses stay on and the audio path gives silence in place of the one the host left out.
-    if (const auto wanted = layoutTheHostWants(); processor().checkBusesLayoutSupported(wanted))
-        processor().setBusesLayout(wanted);
-    else
-        processor().enableAllBuses();
+    processor().getBus(dir == Vst::kInput, index)->enable(state != 0);
     audio.prepare(setup.maxSamplesPerBlock);
     return kResultTrue;
-}
-
-juce::AudioProcessor::BusesLayout Vst3Component::layoutTheHostWants() const
-{
-    auto layout = arranged;
-    for (const bool input : {true, false})
-        for (int b = 0; b < (input ? layout.inputBuses : layout.outputBuses).size(); ++b)
-            if (!audio.isHostActive(input, b))
-                layout.getChannelSet(input, b) = Set::disabled();
-    return layout;
 }
 
 tresult PLUGIN_API Vst3Component::setActive(TBool state)
@@ -191,7 +165,6 @@ tresult PLUGIN_API Vst3Component::setBusArrangements(Vst::SpeakerArrangement* in
             if (auto* bus = plugin.getBus(input, b))
                 bus->isLayoutSupported(requested.getChannelSet(input, b), &nearest);
     const bool applied = plugin.setBusesLayoutWithoutEnabling(supported ? requested : nearest);
-    arranged = plugin.getBusesLayout();
     audio.prepare(setup.maxSamplesPerBlock);
     return supported && applied ? kResultTrue : kResultFalse;
 }
@@ -203,16 +176,6 @@ tresult PLUGIN_API Vst3Component::getBusArrangement(Vst::BusDirection dir, int32
         return kResultFalse;
     arr = arrangementOf(bus->getLastEnabledLayout());
     return kResultTrue;
-}
-
-tresult PLUGIN_API Vst3Component::canProcessSampleSize(int32 size)
-{
-    return size == Vst::kSample32 ? kResultTrue : kResultFalse;
-}
-
-uint32 PLUGIN_API Vst3Component::getLatencySamples()
-{
-    return static_cast<uint32>(std::max(0, processor().getLatencySamples()));
 }
 
 tresult PLUGIN_API Vst3Component::setupProcessing(Vst::ProcessSetup& newSetup)

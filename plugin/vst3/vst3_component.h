@@ -10,11 +10,10 @@
 
 namespace morlane
 {
-// The plug-in's VST3 audio component: it creates the instance (Vst3Instance), hands it to
-// its edit controller when the host connects the two, and answers the host's bus,
-// processing and state calls from the processor's own buses and settings, as 3.0.1 did.
-// Audio goes through Vst3AudioPath. A session is the processor's chunk followed by the
-// trailer that carries the bypass (Vst3StateTrailer).
+// The plug-in's VST3 audio component: it creates the instance, hands it to its controller
+// when the host connects the two, and answers the host's bus, processing and state calls
+// from the processor, as 3.0.1 did. Audio goes through Vst3AudioPath; a session is the
+// processor's chunk and the trailer that carries the bypass (Vst3StateTrailer).
 class Vst3Component final : public Vst::ComponentBase,
                             public Vst::IComponent,
                             public Vst::IAudioProcessor,
@@ -22,21 +21,27 @@ class Vst3Component final : public Vst::ComponentBase,
                             public Vst3Units
 {
 public:
-    // The host announces blocks of at most this many samples; a larger announcement is
-    // taken as this (longer blocks come in pieces), so that no absurd value sizes buffers.
+    // A larger announced block is taken as this (longer blocks come in pieces).
     static constexpr int32 kMaximumAnnouncedBlock = 65536;
     static constexpr int32 kDefaultBlock = 1024;
 
     Vst3Component();
 
     tresult PLUGIN_API initialize(FUnknown* context) override { return ComponentBase::initialize(context); }
-    tresult PLUGIN_API terminate() override;
+    tresult PLUGIN_API terminate() override
+    {
+        processor().releaseResources();
+        return ComponentBase::terminate();
+    }
     tresult PLUGIN_API connect(Vst::IConnectionPoint* other) override;
 
     // IComponent
     tresult PLUGIN_API getControllerClassId(TUID classId) override;
     tresult PLUGIN_API setIoMode(Vst::IoMode) override { return Steinberg::kNotImplemented; }
-    int32 PLUGIN_API getBusCount(Vst::MediaType type, Vst::BusDirection dir) override;
+    int32 PLUGIN_API getBusCount(Vst::MediaType type, Vst::BusDirection dir) override
+    {
+        return type == Vst::kAudio ? processor().getBusCount(dir == Vst::kInput) : 0;
+    }
     tresult PLUGIN_API getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index, Vst::BusInfo& bus) override;
     tresult PLUGIN_API getRoutingInfo(Vst::RoutingInfo&, Vst::RoutingInfo&) override
     {
@@ -51,8 +56,14 @@ public:
     tresult PLUGIN_API setBusArrangements(Vst::SpeakerArrangement* inputs, int32 numIns,
                                           Vst::SpeakerArrangement* outputs, int32 numOuts) override;
     tresult PLUGIN_API getBusArrangement(Vst::BusDirection dir, int32 index, Vst::SpeakerArrangement& arr) override;
-    tresult PLUGIN_API canProcessSampleSize(int32 size) override;
-    uint32 PLUGIN_API getLatencySamples() override;
+    tresult PLUGIN_API canProcessSampleSize(int32 size) override
+    {
+        return size == Vst::kSample32 ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+    }
+    uint32 PLUGIN_API getLatencySamples() override
+    {
+        return static_cast<uint32>(std::max(0, processor().getLatencySamples()));
+    }
     tresult PLUGIN_API setupProcessing(Vst::ProcessSetup& setup) override;
     tresult PLUGIN_API setProcessing(TBool state) override;
     tresult PLUGIN_API process(Vst::ProcessData& data) override { return audio.process(data); }
@@ -70,15 +81,12 @@ public:
     REFCOUNT_METHODS(ComponentBase)
 
 private:
-    ~Vst3Component() override;
+    ~Vst3Component() override = default;
 
     juce::AudioProcessor& processor() noexcept { return instance->processor(); }
-    // The layout the host arranged, with the buses it switched off disabled.
-    juce::AudioProcessor::BusesLayout layoutTheHostWants() const;
 
     Vst3Instance::Ptr instance{new Vst3Instance()};
     Vst3AudioPath audio{*instance};
-    juce::AudioProcessor::BusesLayout arranged = processor().getBusesLayout();
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, kDefaultBlock, 44100.0};
     bool active = false;
 };

@@ -14,11 +14,6 @@ using namespace Steinberg;
 // "PulsaneVST3Ctrl1": how the audio component finds its controller behind a direct connection.
 const FUID Vst3Controller::iid(0x50756C73, 0x616E6556, 0x53543343, 0x74726C31);
 
-Vst3Controller::~Vst3Controller()
-{
-    terminate();
-}
-
 void Vst3Controller::attach(Vst3Instance& instanceToControl)
 {
     if (instance != nullptr)
@@ -26,16 +21,6 @@ void Vst3Controller::attach(Vst3Instance& instanceToControl)
     instance = &instanceToControl;
     listProgramsOf(&instance->processor());
     instance->processor().addListener(this);
-}
-
-void Vst3Controller::deliverPending()
-{
-    if (!onHostThread() || componentHandler == nullptr)
-        return;
-    if (valuesChanged.exchange(false))
-        componentHandler->restartComponent(Vst::kParamValuesChanged);
-    if (stateChanged.exchange(false))
-        setDirty(true);
 }
 
 tresult PLUGIN_API Vst3Controller::terminate()
@@ -60,15 +45,9 @@ tresult PLUGIN_API Vst3Controller::notify(Vst::IMessage* message)
 tresult PLUGIN_API Vst3Controller::setComponentState(IBStream* state)
 {
     // The component has the state already: the host reads the values again.
-    deliverPending();
     if (componentHandler != nullptr && onHostThread())
         componentHandler->restartComponent(Vst::kParamValuesChanged);
     return EditController::setComponentState(state);
-}
-
-int32 PLUGIN_API Vst3Controller::getParameterCount()
-{
-    return instance != nullptr ? instance->parameterCount() : 0;
 }
 
 tresult PLUGIN_API Vst3Controller::getParameterInfo(int32 index, Vst::ParameterInfo& info)
@@ -76,26 +55,27 @@ tresult PLUGIN_API Vst3Controller::getParameterInfo(int32 index, Vst::ParameterI
     if (index < 0 || index >= getParameterCount())
         return kInvalidArgument;
     const auto& parameter = instance->parameterAt(index);
-    info = {};
-    info.id = instance->idAt(index);
+    const int steps = parameter.getNumSteps();
+    info = {instance->idAt(index),
+            {},
+            {},
+            {},
+            parameter.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0,
+            parameter.getDefaultValue(),
+            Vst::kRootUnitId,
+            (parameter.isAutomatable() ? Vst::ParameterInfo::kCanAutomate : 0) |
+                (instance->isBypass(index) ? Vst::ParameterInfo::kIsBypass : 0)};
     copyToString128(parameter.getName(128), info.title);
     copyToString128(parameter.getName(8), info.shortTitle);
     copyToString128(parameter.getLabel(), info.units);
-    const int steps = parameter.getNumSteps();
-    info.stepCount = parameter.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0;
-    info.defaultNormalizedValue = parameter.getDefaultValue();
-    info.unitId = Vst::kRootUnitId;
-    info.flags = (parameter.isAutomatable() ? Vst::ParameterInfo::kCanAutomate : 0) |
-                 (instance->isBypass(index) ? Vst::ParameterInfo::kIsBypass : 0);
     return kResultOk;
 }
 
 tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue value, Vst::String128 string)
 {
-    if (indexOf(id) < 0)
-        return kResultFalse;
-    copyToString128(instance->parameterAt(indexOf(id)).getText(static_cast<float>(value), 128), string);
-    return kResultTrue;
+    if (indexOf(id) >= 0)
+        copyToString128(instance->parameterAt(indexOf(id)).getText(static_cast<float>(value), 128), string);
+    return indexOf(id) >= 0 ? kResultTrue : kResultFalse;
 }
 
 tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& value)
@@ -110,13 +90,11 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, Vst::TChar*
 
 Vst::ParamValue PLUGIN_API Vst3Controller::getParamNormalized(ParamID id)
 {
-    deliverPending();
     return indexOf(id) < 0 ? 0.0 : instance->parameterAt(indexOf(id)).getValue();
 }
 
 tresult PLUGIN_API Vst3Controller::setParamNormalized(ParamID id, ParamValue value)
 {
-    deliverPending();
     if (indexOf(id) < 0)
         return kResultFalse;
     // While the transport plays the processor takes the host's values in its audio call
@@ -147,19 +125,10 @@ IPlugView* PLUGIN_API Vst3Controller::createView(FIDString name)
     return new Vst3View(*instance, *this);
 }
 
-tresult PLUGIN_API Vst3Controller::getMidiControllerAssignment(int32, int16, Vst::CtrlNumber, ParamID&)
-{
-    return kResultFalse;
-}
-
 void Vst3Controller::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
 {
-    if (HostParameterFeed::isFromHost() || index < 0 || index >= getParameterCount())
-        return;
-    if (onHostThread())
+    if (!HostParameterFeed::isFromHost() && onHostThread() && index >= 0 && index < getParameterCount())
         performEdit(instance->idAt(index), value);
-    else
-        valuesChanged = true;
 }
 
 void Vst3Controller::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
@@ -178,7 +147,5 @@ void Vst3Controller::audioProcessorChanged(juce::AudioProcessor*, const ChangeDe
 {
     if (details.nonParameterStateChanged && onHostThread())
         setDirty(true);
-    else if (details.nonParameterStateChanged)
-        stateChanged = true;
 }
 } // namespace morlane

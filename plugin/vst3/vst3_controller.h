@@ -13,18 +13,13 @@
 namespace morlane
 {
 // The plug-in's VST3 edit controller: the instance's parameters as the host sees them
-// (Vst3Instance's list, with the information, texts and values 3.0.1 gave), the plug-in's
-// window (Vst3View), and what the plug-in tells the host.
-//
-// Only what the plug-in itself changes goes to the host: an edit made in the window (with
-// its gesture), a preset load, a change of the state outside the parameters (setDirty).
-// What the host set (in its audio call, through setParamNormalized, in a state it restores)
-// is never handed back. Every call to the host is made on the host's thread (the one that
-// gave the component handler); what the plug-in changes on another thread waits for the
-// host's next call there.
-//
-// It links to its audio component's instance when the host connects the two: directly, or
-// through a message where the host connects them through proxies.
+// (with the information, texts and values 3.0.1 gave), the window (Vst3View), and what
+// the plug-in tells the host: only its own changes (an edit in the window with its
+// gesture, a preset load, setDirty for a change outside the parameters), never what the
+// host set (in its audio call, through setParamNormalized, in a state it restores), and
+// only on the host's thread, the one that gave the handler (the window's too: nothing the
+// plug-in changes happens elsewhere). It finds its component's instance when the host
+// connects the two: directly, or through a message where the host puts proxies between.
 class Vst3Controller final : public Vst::EditController,
                              public Vst::IMidiMapping,
                              public Vst::ChannelContext::IInfoListener,
@@ -39,15 +34,13 @@ public:
 
     // Links to the component's instance (once).
     void attach(Vst3Instance& instance);
-    // On the host's thread: tells the host what the plug-in changed meanwhile elsewhere.
-    void deliverPending();
 
     tresult PLUGIN_API terminate() override;
     tresult PLUGIN_API notify(Vst::IMessage* message) override;
 
     // IEditController; plain values are the normalised ones, as 3.0.1 had them.
     tresult PLUGIN_API setComponentState(IBStream* state) override;
-    int32 PLUGIN_API getParameterCount() override;
+    int32 PLUGIN_API getParameterCount() override { return instance != nullptr ? instance->parameterCount() : 0; }
     tresult PLUGIN_API getParameterInfo(int32 paramIndex, Vst::ParameterInfo& info) override;
     tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue value, Vst::String128 string) override;
     tresult PLUGIN_API getParamValueByString(ParamID id, Vst::TChar* string, ParamValue& value) override;
@@ -59,7 +52,10 @@ public:
     Steinberg::IPlugView* PLUGIN_API createView(FIDString name) override;
 
     // IMidiMapping: no controller drives a parameter. IInfoListener: the track is not shown.
-    tresult PLUGIN_API getMidiControllerAssignment(int32, Steinberg::int16, Vst::CtrlNumber, ParamID&) override;
+    tresult PLUGIN_API getMidiControllerAssignment(int32, Steinberg::int16, Vst::CtrlNumber, ParamID&) override
+    {
+        return Steinberg::kResultFalse;
+    }
     tresult PLUGIN_API setChannelContextInfos(Vst::IAttributeList*) override { return Steinberg::kResultTrue; }
 
     static const Steinberg::FUID iid;
@@ -73,7 +69,7 @@ public:
     REFCOUNT_METHODS(EditController)
 
 private:
-    ~Vst3Controller() override;
+    ~Vst3Controller() override { terminate(); }
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
@@ -85,6 +81,5 @@ private:
 
     Vst3Instance::Ptr instance;
     std::atomic<std::thread::id> hostThread{};
-    std::atomic<bool> valuesChanged{false}, stateChanged{false};
 };
 } // namespace morlane

@@ -39,14 +39,11 @@ class CompatibilityRecord final : public FObject, public IPluginCompatibility
 public:
     tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) override
     {
+        char json[] = "[]";
+        int32 written = 0;
         if (stream == nullptr)
             return kInvalidArgument;
-        static constexpr char json[] = "[]";
-        int32 written = 0;
-        const auto length = static_cast<int32>(sizeof(json) - 1);
-        if (stream->write(const_cast<char*>(json), length, &written) != kResultOk || written != length)
-            return kResultFalse;
-        return kResultTrue;
+        return stream->write(json, 2, &written) == kResultOk && written == 2 ? kResultTrue : kResultFalse;
     }
 
     OBJ_METHODS(CompatibilityRecord, FObject)
@@ -71,13 +68,6 @@ const ClassEntry kClasses[] = {
      []() -> FUnknown* { return static_cast<IPluginCompatibility*>(new CompatibilityRecord()); }},
 };
 constexpr int32 kClassCount = static_cast<int32>(std::size(kClasses));
-
-PClassInfo2 classInfo(int32 index)
-{
-    const auto& entry = kClasses[index];
-    return PClassInfo2(entry.id, PClassInfo::kManyInstances, entry.category, kProductName.toRawUTF8(), 0,
-                       entry.subCategories, kManufacturer.toRawUTF8(), kProductVersion.toRawUTF8(), kVstVersionString);
-}
 
 class Factory final : public IPluginFactory3
 {
@@ -106,27 +96,18 @@ public:
 
     tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override
     {
-        if (info == nullptr || index < 0 || index >= kClassCount)
-            return kInvalidArgument;
-        const auto full = classInfo(index);
-        *info = PClassInfo(full.cid, full.cardinality, full.category, full.name);
-        return kResultOk;
+        return fill(index, info,
+                    [&](const PClassInfo2& full) {
+                        *info = {full.cid, full.cardinality, full.category, full.name};
+                    });
     }
-
     tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override
     {
-        if (info == nullptr || index < 0 || index >= kClassCount)
-            return kInvalidArgument;
-        *info = classInfo(index);
-        return kResultOk;
+        return fill(index, info, [&](const PClassInfo2& full) { *info = full; });
     }
-
     tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override
     {
-        if (info == nullptr || index < 0 || index >= kClassCount)
-            return kInvalidArgument;
-        info->fromAscii(classInfo(index));
-        return kResultOk;
+        return fill(index, info, [&](const PClassInfo2& full) { info->fromAscii(full); });
     }
 
     tresult PLUGIN_API createInstance(FIDString cid, FIDString queryIid, void** object) override
@@ -151,6 +132,17 @@ public:
     }
 
 private:
+    template <typename Info, typename Fill> static tresult fill(int32 index, Info* info, Fill&& write)
+    {
+        if (info == nullptr || index < 0 || index >= kClassCount)
+            return kInvalidArgument;
+        const auto& entry = kClasses[index];
+        write(PClassInfo2(entry.id, PClassInfo::kManyInstances, entry.category, kProductName.toRawUTF8(), 0,
+                          entry.subCategories, kManufacturer.toRawUTF8(), kProductVersion.toRawUTF8(),
+                          kVstVersionString));
+        return kResultOk;
+    }
+
     std::atomic<uint32> references{0};
 };
 

@@ -9,14 +9,14 @@ namespace
 constexpr char kIdentifier[] = "JUCEPrivateData";
 constexpr size_t kIdentifierSize = sizeof(kIdentifier) - 1;
 constexpr size_t kFramingSize = 2 * sizeof(juce::uint64) + kIdentifierSize;
-} // namespace
 
-juce::MemoryBlock Vst3StateTrailer::treeOf(bool bypassed)
+juce::MemoryBlock treeOf(bool bypassed)
 {
     juce::MemoryOutputStream tree;
     juce::ValueTree(kIdentifier).setProperty("Bypass", bypassed, nullptr).writeToStream(tree);
     return tree.getMemoryBlock();
 }
+} // namespace
 
 Vst3StateTrailer::Contents Vst3StateTrailer::read(const void* state, size_t size)
 {

@@ -27,8 +27,5 @@ public:
     static Contents read(const void* state, size_t size);
     // Appends the trailer to the chunk in `state`.
     static void append(juce::MemoryBlock& state, bool bypassed);
-
-private:
-    static juce::MemoryBlock treeOf(bool bypassed);
 };
 } // namespace morlane

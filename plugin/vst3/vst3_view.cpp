@@ -61,11 +61,6 @@ Vst3View::~Vst3View()
         removed();
 }
 
-tresult PLUGIN_API Vst3View::isPlatformTypeSupported(FIDString type)
-{
-    return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
-}
-
 tresult PLUGIN_API Vst3View::attached(void* parent, FIDString type)
 {
     FUnknownPtr<Linux::IRunLoop> hostLoop(plugFrame);
@@ -96,7 +91,6 @@ void PLUGIN_API Vst3View::onTimer()
 {
     PluginMessageThread::dispatchPending();
     instance->hostValues().flush();
-    controller->deliverPending();
 }
 
 ViewRect Vst3View::wantedSize()

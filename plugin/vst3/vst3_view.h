@@ -8,19 +8,19 @@
 #include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
 #include <public.sdk/source/common/pluginview.h>
 
+#include <cstring>
 #include <memory>
 
 namespace morlane
 {
 class Vst3Controller;
 
-// The plug-in's window in a VST3 host: the instance's editor embedded in the host's X11
-// parent window. While it is attached, the host's run loop drives the window: its thread
-// runs the framework's messages (events, timers, asynchronous updates) kTickMilliseconds
-// apart, the parameters' listeners hear of the values the host set, and the controller
-// tells the host what waited for its thread. The display connection is opened then, not
-// before. The window's size follows the editor's (the user's scale) times the content
-// scale the host gives; the host is asked to resize when it changes.
+// The plug-in's window in a VST3 host: the editor embedded in the host's X11 parent
+// window, which opens the display connection. While attached, the host's run loop drives
+// it every kTickMilliseconds: the framework's messages (events, timers, asynchronous
+// updates) run on the host's thread and the parameters' listeners hear of the host's
+// values. Its size is the editor's (the user's scale) times the host's content scale; the
+// host is asked to follow changes. It keeps its controller as long as it lives.
 class Vst3View final : public Steinberg::CPluginView,
                        public Steinberg::IPlugViewContentScaleSupport,
                        public Steinberg::Linux::ITimerHandler
@@ -28,9 +28,14 @@ class Vst3View final : public Steinberg::CPluginView,
 public:
     static constexpr int kTickMilliseconds = 10;
 
-    Vst3View(Vst3Instance& instance, Vst3Controller& controller);
+    Vst3View(Vst3Instance& owner, Vst3Controller& editController);
 
-    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override
+    {
+        return type != nullptr && std::strcmp(type, Steinberg::kPlatformTypeX11EmbedWindowID) == 0
+                   ? Steinberg::kResultTrue
+                   : Steinberg::kResultFalse;
+    }
     tresult PLUGIN_API attached(void* parent, FIDString type) override;
     tresult PLUGIN_API removed() override;
     tresult PLUGIN_API getSize(Steinberg::ViewRect* size) override;

@@ -183,7 +183,7 @@ TEST(HostInstance, SevenParametersWithNamesDefaultsAndTexts)
     auto instance = host::loadInstance();
     ASSERT_NE(instance, nullptr);
     const auto& parameters = instance->getParameters();
-    // The framework's VST3 wrapper adds its own bypass parameter after ours.
+    // The VST3 entry adds its own bypass parameter after ours, as 3.0.1 did.
     ASSERT_GE(parameters.size(), 7);
     for (int i = 0; i < 7; ++i)
     {

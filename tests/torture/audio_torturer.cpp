@@ -314,7 +314,7 @@ bool AudioTorturer::processOneBlock()
         // Nothing in the module allocates or locks on the audio thread, around the block callback either.
         if (split.module.allocations != 0 || split.module.locks != 0)
         {
-            fail("block %lld (%d samples): the plug-in's VST3 layer made %lld allocations and %lld lock calls",
+            fail("block %lld (%d samples): the plug-in's VST3 entry made %lld allocations and %lld lock calls",
                  static_cast<long long>(block), n, static_cast<long long>(split.module.allocations),
                  static_cast<long long>(split.module.locks));
             return false;

@@ -18,7 +18,7 @@ namespace torture
 struct RealtimeTally
 {
     std::int64_t callbackAllocations = 0, callbackLocks = 0; // inside the plug-in's block callback
-    std::int64_t wrapperAllocations = 0, wrapperLocks = 0;   // the plug-in's VST3 wrapper around it
+    std::int64_t wrapperAllocations = 0, wrapperLocks = 0;   // the plug-in's VST3 entry around it
     std::int64_t hostAllocations = 0, hostLocks = 0;         // the host's side of the framework
 };
 

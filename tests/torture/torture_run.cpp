@@ -503,7 +503,7 @@ void TortureRun::printSummary(double seconds) const
     const auto perBlock = [blocks](std::int64_t n) { return static_cast<double>(n) / static_cast<double>(blocks); };
     std::printf("  inside the plug-in's block callback: %lld allocations, %lld lock calls\n",
                 static_cast<long long>(t.callbackAllocations), static_cast<long long>(t.callbackLocks));
-    std::printf("  the plug-in's VST3 wrapper around it: %lld allocations (%.2f a block), %lld lock calls (%.2f a "
+    std::printf("  the plug-in's VST3 entry around it: %lld allocations (%.2f a block), %lld lock calls (%.2f a "
                 "block)\n",
                 static_cast<long long>(t.wrapperAllocations), perBlock(t.wrapperAllocations),
                 static_cast<long long>(t.wrapperLocks), perBlock(t.wrapperLocks));
