@@ -35,8 +35,8 @@ tresult PLUGIN_API Vst3Controller::terminate()
 tresult PLUGIN_API Vst3Controller::notify(Vst::IMessage* message)
 {
     int64 address = 0;
-    if (message == nullptr || std::strcmp(message->getMessageID(), kInstanceMessage) != 0 ||
-        message->getAttributes()->getInt(kInstanceMessage, address) != kResultOk)
+    if (message == nullptr || !FIDStringsEqual(message->getMessageID(), kInstanceMessage) ||
+        message->getAttributes() == nullptr || message->getAttributes()->getInt(kInstanceMessage, address) != kResultOk)
         return EditController::notify(message);
     attach(*reinterpret_cast<Vst3Instance*>(static_cast<juce::pointer_sized_int>(address)));
     return kResultOk;

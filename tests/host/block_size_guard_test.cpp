@@ -316,8 +316,8 @@ TEST_F(BlockSizeGuard, SampleCountsThatAreNotBlocks)
     EXPECT_EQ(plugin.processor->process(flush), kResultOk);
 }
 
-// More buses than a split block can describe: the host gets silence and a
-// refusal, never a partly processed or overrun block.
+// More buses than the plug-in has, in an oversized block: the host gets silence
+// and a refusal, never a partly processed or overrun block.
 TEST_F(BlockSizeGuard, OversizedBlockBeyondTheSplitCapacityIsSilenced)
 {
     RawPlugin plugin;
