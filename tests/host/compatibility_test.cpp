@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <sstream>
 #include <vector>
@@ -77,10 +78,26 @@ double savedParameter(const juce::MemoryBlock& state, const juce::String& id)
     return parameter != nullptr ? parameter->getDoubleAttribute("value") : std::nan("");
 }
 
+// A home with the per-user factory presets, as 3.0.1 always took them: a fresh instance
+// names the same default preset as it did (without them it names the bundle's own).
 class Compatibility : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE(module.factory(), nullptr) << module.error(); }
+    void SetUp() override
+    {
+        ASSERT_NE(module.factory(), nullptr) << module.error();
+        ASSERT_TRUE(home.getChildFile(".local/share/Morlane/Pulsane v3/Presets/Factory").createDirectory());
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("HOME", userHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    const juce::String userHome{juce::SystemStats::getEnvironmentVariable("HOME", {})};
+    const juce::File home{juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getChildFile("pulsane-compatibility-" + juce::Uuid().toString())};
 
     void open(RawPlugin& plugin)
     {
