@@ -23,7 +23,12 @@ double storedScale()
             return value->getDoubleAttribute("val");
     return 0.0;
 }
-const juce::File kPresets("~/.local/share/Morlane/Pulsane v3/Presets");
+// The per-user preset folder of the test's own home, which main() makes before any test
+// runs (a file named at load time would be in the home of the user running the tests).
+juce::File perUserPresets()
+{
+    return juce::File("~/.local/share/Morlane/Pulsane v3/Presets");
+}
 
 // The current preset's path, as the plug-in tells its host.
 juce::String presetPath(HostedPlugin& plugin)
@@ -57,13 +62,13 @@ class FilesAndScreen : public RealWindow
 protected:
     void SetUp() override
     {
-        kPresets.getParentDirectory().deleteRecursively();
+        perUserPresets().getParentDirectory().deleteRecursively();
         RealWindow::SetUp();
     }
     void TearDown() override
     {
         RealWindow::TearDown();
-        kPresets.getParentDirectory().deleteRecursively();
+        perUserPresets().getParentDirectory().deleteRecursively();
     }
 
     // Presses the preset strip's name and chooses the file in the load dialog.
@@ -79,7 +84,7 @@ protected:
 // to the next one that loads and say which they passed over.
 TEST_F(FilesAndScreen, DamagedPresetsAreNamedAndPassedOver)
 {
-    const auto user = kPresets.getChildFile("User");
+    const auto user = perUserPresets().getChildFile("User");
     ASSERT_TRUE(user.createDirectory());
     const juce::File factory(PULSANE_FACTORY_PRESET_DIR);
     const auto a = user.getChildFile("A.ml"), z = user.getChildFile("Z.ml");
@@ -97,8 +102,10 @@ TEST_F(FilesAndScreen, DamagedPresetsAreNamedAndPassedOver)
     ASSERT_TRUE(loadThroughTheDialog(pointer, broken));
     ASSERT_TRUE(alertAppears()) << "the damaged preset is named";
     const auto alerts = findWindowsNamed(kAlertTitle);
+    // The alert paints in the plug-in's next turn of the host's loop, once it shows.
     juce::Image alert;
-    ASSERT_TRUE(waitUntil([&] { return (alert = screenshot(alerts.getFirst())).isValid(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (alert = screenshot(alerts.getFirst())).isValid() && !iconIn(alert).isEmpty(); }));
     const auto icon = iconIn(alert);
     EXPECT_GT(icon.getWidth(), 30) << "a warning icon";
     EXPECT_TRUE(alert.getBounds().reduced(4).contains(icon)) << "drawn whole: " << icon.toString();
@@ -251,6 +258,6 @@ TEST_F(FilesAndScreen, StepsThroughTheFactoryPresetsTheBundleCarries)
     EXPECT_EQ(seen[15], seen[0]) << "round again after the last";
     seen.removeDuplicates(false);
     EXPECT_EQ(seen.size(), 15) << seen.joinIntoString(", ");
-    EXPECT_FALSE(kPresets.exists()) << "nothing was copied into the home folder";
+    EXPECT_FALSE(perUserPresets().exists()) << "nothing was copied into the home folder";
 }
 } // namespace
