@@ -28,25 +28,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktra
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan_suppressions.txt"
 scripts/with_display.sh ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -LE fuzz
 
-# The framework reports failed assertions and leaked objects on the console
-# without failing the process: any such line in a debug-checked run fails here.
-# Let through, each by its exact place, are checks that fire inside the
-# framework on input it takes from outside, whatever our code does:
-# - juce_XmlElement.cpp:72 and :103, its XML parser reading element and
-#   attribute names that its own name check then reports (damaged state chunks
-#   of the torture run carry such names; the parser goes on as in release);
-# - juce_linux_Messaging.cpp:165, its event loop asked to drop a descriptor it
-#   no longer watches, which the framework's VST3 host rarely does as a plug-in
-#   window closes (nothing else follows).
-# The plug-in calls its host on the host's own thread only (plugin/vst3/vst3_controller.h),
-# so the host's check on the thread of a restart (juce_VST3PluginFormat.cpp:3635) is
-# not let through.
-allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
-if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \
-  | grep -v -E "$allowed"; then
-  echo "framework assertion or leak reported during the ASan+UBSan tests (see above)" >&2
-  exit 1
-fi
+# Framework assertions and leaks reported on the console fail the run too
+# (see the script for the few let through, each with its reason).
+scripts/check_framework_reports.sh build/asan/Testing/Temporary/LastTest.log
 
 echo "== fuzz corpora and bounded fuzzing (ASan+UBSan)"
 ctest --test-dir build/asan --output-on-failure -j "$(nproc)" --timeout 900 -L fuzz

@@ -19,9 +19,6 @@ scripts/build.sh asan >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan_suppressions.txt"
 log_dir="$(mktemp -d)"
-# The framework reports failed assertions and leaked objects on the console
-# without failing the process; the lines scripts/test.sh lets through pass here too.
-allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$'
 
 for round in $(seq 1 "$rounds"); do
   log="$log_dir/round-$round.log"
@@ -32,8 +29,7 @@ for round in $(seq 1 "$rounds"); do
     echo "round $round of $rounds failed; its log: $log" >&2
     exit 1
   fi
-  if grep -n -E "JUCE Assertion failure|Leaked objects detected" build/asan/Testing/Temporary/LastTest.log \
-    | grep -v -E "$allowed"; then
+  if ! scripts/check_framework_reports.sh build/asan/Testing/Temporary/LastTest.log; then
     echo "round $round of $rounds: framework assertion or leak reported (above); its log: $log" >&2
     exit 1
   fi
