@@ -30,9 +30,9 @@ constexpr int kLength = 27;
 struct CanvasRig
 {
     CanvasRig(int pattern, float windowScale)
-        : canvas(processor.parameters, morlane::kParameter_PatternNumber, morlane::kParameter_SequencerRateD),
-          scale(windowScale), image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale),
-                                    true, juce::SoftwareImageType())
+        : canvas(processor.editorContext()), scale(windowScale),
+          image(juce::Image::ARGB, juce::roundToInt(880 * scale), juce::roundToInt(272 * scale), true,
+                juce::SoftwareImageType())
     {
         auto& lanes = processor.sequencerData.stepValues[0];
         for (int s = 0; s < morlane::kMaxSteps; ++s)
@@ -45,7 +45,6 @@ struct CanvasRig
             lanes[morlane::kLaneType][s].store(busy ? static_cast<float>(s % 6) : (s % 4 == 3 ? 4.0f : 5.0f));
         }
         processor.sequencerData.patternLength[0].store(static_cast<float>(kLength));
-        canvas.sequencerData = &processor.sequencerData;
         canvas.setColour(morlane::Morlane_Canvas::secondaryColourId, morlane::Colours::yellow);
         canvas.setBounds(0, 42, 880, 272);
         fullPaint(); // the fonts' first use
@@ -175,9 +174,8 @@ void CanvasTimerTick(benchmark::State& state)
     CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
     auto& data = rig.processor.sequencerData;
     data.patternLength[0].store(16.0f);
-    morlane::AudioPeaks peaks;
+    auto& peaks = rig.processor.editorContext().audioPeaks;
     peaks.watch(true); // as an open window does
-    rig.canvas.audioPeaks = &peaks;
     auto* log = new RepaintLog();
     rig.canvas.setCachedComponentImage(log); // owned by the canvas
     rig.canvas.setVisible(true);

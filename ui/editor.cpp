@@ -24,8 +24,7 @@ Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeStat
 
 Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& info)
     : context(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
-      presetController(*this, owner.presetManager, info.width),
-      canvas(owner.parameters, kParameter_PatternNumber, kParameter_SequencerRateD),
+      presetController(*this, owner.presetManager, info.width), canvas(owner),
       patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
       ratioSelector(owner.parameters), swing(owner.parameters, kParameter_SequencerSwing),
       shape(owner.parameters, kParameter_EnvelopeShape), lag(owner.parameters, kParameter_EnvelopeLag),
@@ -86,10 +85,6 @@ void Morlane_Editor::layOut()
     // Pattern edits reach the host as a change of the plug-in's state, sent by the timer.
     const auto announce = [this] { context.stateChangeAnnouncer.markChanged(); };
 
-    canvas.sequencerData = &context.sequencerData;
-    canvas.editHistory = &context.editHistory;
-    canvas.audioPeaks = &context.audioPeaks;
-    canvas.hostTempo = &context.hostTempo;
     canvas.onPatternEdited = announce;
     // The layers over the Level lane are a preference of the user's, like the scale.
     canvas.showEnvelope = preferenceManager.getPreference(kShowEnvelopeKey, 1.0) != 0.0;

@@ -75,11 +75,9 @@ TEST(EnvelopeCurve, TheDrawnCurveIsTheGainTheEngineApplies)
         testing_support::setParameter(processor, kParameter_EnvelopeLag, c.lagMs);
         testing_support::setParameter(processor, kParameter_EnvelopeDepth, c.depth);
         testing_support::setParameter(processor, kParameter_SequencerRateD, static_cast<float>(c.denominator));
-        std::atomic<float> tempo{static_cast<float>(c.tempo)};
+        processor.hostTempo.store(static_cast<float>(c.tempo)); // as the host told it
 
-        Morlane_Canvas canvas(processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD);
-        canvas.sequencerData = &processor.sequencerData;
-        canvas.hostTempo = &tempo;
+        Morlane_Canvas canvas(processor.editorContext());
         canvas.setBounds(0, 42, 880, 272);
         canvas.setPlayStep(0);
         const auto& curve = canvas.getEnvelopeCurve();

@@ -97,7 +97,6 @@ TEST_F(EditorFixture, LaysOutEveryControlInPaintOrder)
     EXPECT_EQ(p.presetNameButton.text, "Default");
     EXPECT_TRUE(c.swing.slider.showsCentreMark && c.shape.slider.showsCentreMark && c.depth.slider.showsCentreMark);
     EXPECT_FALSE(c.lag.slider.showsCentreMark);
-    EXPECT_EQ(c.canvas.sequencerData, &processor->sequencerData);
     EXPECT_EQ(c.menu.sequencerData, &processor->sequencerData);
     EXPECT_FALSE(editor->isResizable());
 }

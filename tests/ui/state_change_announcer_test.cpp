@@ -1,3 +1,4 @@
+#include "control_fixture.h"
 #include "engine/parameter_table.h"
 #include "support/state/bare_instance.h"
 #include "support/ui/ui_events.h"
@@ -53,12 +54,11 @@ TEST(StateChangeAnnouncer, ACanvasDragAndAMenuCommandReachTheHostOncePerTick)
 {
     AnnouncerRig rig;
     auto& announcer = rig.processor.stateChangeAnnouncer;
-    morlane::Morlane_Canvas canvas(rig.processor.parameters, morlane::kParameter_PatternNumber,
-                                   morlane::kParameter_SequencerRateD);
+    morlane::Morlane_Canvas canvas(ui_tests::OpenWindow::contextOf(rig.processor));
     morlane::Morlane_Menu menu(rig.processor.parameters, morlane::kParameter_PatternNumber);
     canvas.setBounds(0, 42, 880, 272);
     menu.setBounds(259, 327, 594, 34);
-    canvas.sequencerData = menu.sequencerData = &rig.processor.sequencerData;
+    menu.sequencerData = &rig.processor.sequencerData;
     // As the editor wires them.
     canvas.onPatternEdited = menu.onPatternEdited = [&announcer] { announcer.markChanged(); };
 

@@ -37,8 +37,6 @@ struct UndoRig
 {
     UndoRig()
     {
-        canvas.sequencerData = &processor.sequencerData;
-        canvas.editHistory = &processor.editHistory;
         canvas.setBounds(0, 42, 880, 272);
         menu.sequencerData = &processor.sequencerData;
         menu.editHistory = &processor.editHistory;
@@ -48,7 +46,7 @@ struct UndoRig
     EditHistory& history() { return processor.editHistory; }
 
     testing_support::BareInstance processor;
-    Morlane_Canvas canvas{processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD};
+    Morlane_Canvas canvas{ui_tests::OpenWindow::contextOf(processor)};
     Morlane_Menu menu{processor.parameters, kParameter_PatternNumber};
     testing_support::Mouse mouse{canvas};
 };

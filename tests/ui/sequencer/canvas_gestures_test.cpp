@@ -1,3 +1,4 @@
+#include "canvas_context.h"
 #include "engine/parameter_table.h"
 #include "support/state/bare_instance.h"
 #include "support/ui/ui_events.h"
@@ -67,7 +68,6 @@ struct Rig
         window.addAndMakeVisible(content);
         canvas.setBounds(0, 42, 880, 272);
         content.addAndMakeVisible(canvas);
-        canvas.sequencerData = &processor.sequencerData;
         canvas.onPatternEdited = [this] { ++edits; };
 
         auto* number = processor.parameters.getParameter(kParameter_PatternNumber);
@@ -94,7 +94,7 @@ struct Rig
     testing_support::BareInstance processor;
     juce::Component window;
     juce::Component content;
-    Morlane_Canvas canvas{processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD};
+    Morlane_Canvas canvas{canvasContextOf(processor)};
     testing_support::Mouse mouse{canvas};
     int edits = 0;
 };
@@ -443,13 +443,4 @@ TEST(CanvasGestures, ReportsEditsOncePerEventAndOnlyWhenSomethingChanged)
     EXPECT_EQ(rig.edits, 3) << "the press and the first drag changed a level, the second drag nothing";
 }
 
-TEST(CanvasGestures, NothingHappensBeforeTheEditorHandsOverTheData)
-{
-    Rig rig(1.0f);
-    rig.canvas.sequencerData = nullptr;
-    rig.mouse.click(stepX(3), 79.0f);
-    rig.mouse.wheel(stepX(3), 79.0f, 1.0f);
-    EXPECT_EQ(rig.edits, 0);
-    EXPECT_FLOAT_EQ(rig.processor.sequencerData.stepValues[kShown][kLaneLevel][3].load(), 3.0f / 40.0f);
-}
 } // namespace

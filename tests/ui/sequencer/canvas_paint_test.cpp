@@ -1,3 +1,4 @@
+#include "canvas_context.h"
 #include "engine/parameter_table.h"
 #include "support/state/bare_instance.h"
 #include "support/state/state_snapshot.h"
@@ -34,7 +35,6 @@ struct PaintRig
 {
     PaintRig()
     {
-        canvas.sequencerData = &processor.sequencerData;
         canvas.setColour(Morlane_Canvas::secondaryColourId, Colours::yellow);
         canvas.setBounds(0, 42, 880, 272);
     }
@@ -53,7 +53,7 @@ struct PaintRig
     }
 
     testing_support::BareInstance processor;
-    Morlane_Canvas canvas{processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD};
+    Morlane_Canvas canvas{canvasContextOf(processor)};
 };
 
 // Middle of the play marker above step s (the bar is at y 36, 12 pixels wide from x(s) + 5).
@@ -229,8 +229,6 @@ TEST_P(CanvasPaint, TheEnvelopeLineShowsWhereTheSwingMovesTheSteps)
 {
     const float scale = GetParam();
     PaintRig rig;
-    std::atomic<float> tempo{120.0f};
-    rig.canvas.hostTempo = &tempo;
     rig.canvas.setColour(Morlane_Canvas::primaryColourId, Colours::blue);
     auto& data = rig.processor.sequencerData;
     data.patternLength[0].store(8.0f);
@@ -263,9 +261,8 @@ TEST_P(CanvasPaint, TheAudioShowsBehindTheSteps)
     const float scale = GetParam();
     PaintRig rig;
     rig.canvas.setColour(Morlane_Canvas::primaryDimColourId, Colours::darkBlue);
-    AudioPeaks peaks;
+    auto& peaks = rig.processor.audioPeaks;
     peaks.watch(true); // as an open window does
-    rig.canvas.audioPeaks = &peaks;
     rig.processor.sequencerData.patternLength[0].store(8.0f);
     // Step 3 (slots 48 to 63): input at half scale, the output at a quarter in its first half.
     const int n = 64 * 16;
@@ -317,9 +314,8 @@ TEST_P(CanvasPaint, APlayStepTickLeavesWhatAFullPaintShows)
     }
     data.patternLength[0].store(27.0f);
     rig.canvas.setColour(Morlane_Canvas::primaryColourId, Colours::darkBlue);
-    AudioPeaks peaks;
+    auto& peaks = rig.processor.audioPeaks;
     peaks.watch(true); // as an open window does
-    rig.canvas.audioPeaks = &peaks;
     std::vector<float> progress(64), level(64);
     for (size_t i = 0; i < progress.size(); ++i)
     {
@@ -501,9 +497,8 @@ TEST(CanvasPaint, TimerTicksRepaintOnlyWhatChanged)
 TEST(CanvasPaint, NewAudioRepaintsOnlyItsSlots)
 {
     PaintRig rig;
-    AudioPeaks peaks;
+    auto& peaks = rig.processor.audioPeaks;
     peaks.watch(true); // as an open window does
-    rig.canvas.audioPeaks = &peaks;
     auto* recorder = new RepaintRecorder();
     rig.canvas.setCachedComponentImage(recorder);
     rig.canvas.setVisible(true);
@@ -529,14 +524,9 @@ TEST(CanvasPaint, NewAudioRepaintsOnlyItsSlots)
     EXPECT_EQ(recorder->take(), "") << "nothing new";
 }
 
-TEST(CanvasPaint, PaintsNothingWithoutDataAndSurvivesDamagedValues)
+TEST(CanvasPaint, SurvivesDamagedValues)
 {
     PaintRig rig;
-    rig.canvas.sequencerData = nullptr;
-    const auto empty = testing_support::paintComponent(rig.canvas);
-    EXPECT_EQ(empty.getPixelAt(400, 100), juce::Colours::transparentBlack);
-
-    rig.canvas.sequencerData = &rig.processor.sequencerData;
     auto& steps = rig.processor.sequencerData.stepValues[0];
     steps[kLaneLevel][0].store(std::numeric_limits<float>::quiet_NaN());
     steps[kLaneType][1].store(1.0e30f);

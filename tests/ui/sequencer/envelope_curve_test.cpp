@@ -1,3 +1,4 @@
+#include "canvas_context.h"
 #include "engine/parameter_table.h"
 #include "engine/sequencer_data.h"
 #include "support/state/bare_instance.h"
@@ -29,10 +30,8 @@ TEST(EnvelopeCurve, RendersAgainOnlyWhenWhatItShowsChanged)
 {
     testing_support::BareInstance processor;
     gate(processor.sequencerData, 8);
-    std::atomic<float> tempo{120.0f};
-    Morlane_Canvas canvas(processor.parameters, kParameter_PatternNumber, kParameter_SequencerRateD);
-    canvas.sequencerData = &processor.sequencerData;
-    canvas.hostTempo = &tempo;
+    auto& tempo = processor.hostTempo;
+    Morlane_Canvas canvas(canvasContextOf(processor));
     canvas.setPlayStep(0);
     const auto* rendered = canvas.getEnvelopeCurve().getGain().gain.data();
     const auto renders = [&]
