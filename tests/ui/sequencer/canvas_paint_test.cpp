@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -365,6 +366,76 @@ TEST_P(CanvasPaint, APlayStepTickLeavesWhatAFullPaintShows)
                     where = {x, y};
                 }
             }
+        EXPECT_LE(worst, 2) << "at " << where.toString() << " (image pixels)";
+    }
+}
+
+// The steps' ink is drawn again only where it changed: after every kind of
+// edit, what the canvas shows is what a canvas opened afresh on the same
+// pattern shows. Each edit changes what a neighbouring step draws too (where
+// the outline continues, the end marker, the dimming past the length).
+TEST_P(CanvasPaint, AfterEachEditItShowsWhatAFreshCanvasShows)
+{
+    const float scale = GetParam();
+    PaintRig rig;
+    auto& data = rig.processor.sequencerData;
+    auto& steps = data.stepValues[0];
+    for (int s = 0; s < kMaxSteps; ++s)
+    {
+        steps[kLaneLevel][s].store(static_cast<float>((s * 5) % 11) / 10.0f);
+        steps[kLanePolarity][s].store(static_cast<float>(s % 2));
+        steps[kLaneDivisions][s].store(static_cast<float>((s / 3) % 4));
+        steps[kLaneType][s].store(static_cast<float>((s * 7) % 6));
+    }
+    data.patternLength[0].store(20.0f);
+    rig.canvas.playStep = 30;
+    testing_support::paintComponent(rig.canvas, scale);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a level (the next step's outline starts there)", [&] { steps[kLaneLevel][6].store(0.95f); }},
+        {"a step made flat", [&] { steps[kLaneType][11].store(5.0f); }},
+        {"a polarity, a count and a type in one",
+         [&]
+         {
+             steps[kLanePolarity][3].store(1.0f - steps[kLanePolarity][3].load());
+             steps[kLaneDivisions][17].store(2.6f);
+             steps[kLaneType][31].store(2.0f);
+         }},
+        {"the length made shorter", [&] { data.patternLength[0].store(9.0f); }},
+        {"the length made longer", [&] { data.patternLength[0].store(26.0f); }},
+        {"the first step", [&] { steps[kLaneLevel][0].store(0.0f); }},
+        {"the lane colour", [&] { rig.canvas.setColour(Morlane_Canvas::secondaryColourId, Colours::blue); }},
+    };
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        e.edit();
+        const auto shown = testing_support::paintComponent(rig.canvas, scale);
+        Morlane_Canvas fresh(canvasContextOf(rig.processor));
+        fresh.setColour(Morlane_Canvas::secondaryColourId, rig.canvas.findColour(Morlane_Canvas::secondaryColourId));
+        fresh.setBounds(rig.canvas.getBounds());
+        fresh.playStep = rig.canvas.playStep;
+        const auto expected = testing_support::paintComponent(fresh, scale);
+        int worst = 0;
+        juce::Point<int> where;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt(x, y);
+                const auto b = expected.getPixelAt(x, y);
+                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                        std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+                if (d > worst)
+                {
+                    worst = d;
+                    where = {x, y};
+                }
+            }
+        // Within the rounding of drawing an edge clipped at a different place.
         EXPECT_LE(worst, 2) << "at " << where.toString() << " (image pixels)";
     }
 }
