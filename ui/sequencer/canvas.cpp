@@ -159,7 +159,7 @@ void Morlane_Canvas::mouseWheelMove(const juce::MouseEvent& event, const juce::M
 {
     // Scrolling up raises the value with an ordinary wheel.
     const float delta = wheel.isReversed ? -wheel.deltaY : wheel.deltaY;
-    announce(gestures.wheel(shownPattern(), event.position, delta));
+    announce(gestures.wheel(shownPattern(), event.position, delta, event.mods));
 }
 
 juce::String Morlane_Canvas::getReadout() const

@@ -151,11 +151,12 @@ void CanvasGestures::release(juce::Point<float> at)
     pointer = stepIfOver(at);
 }
 
-bool CanvasGestures::wheel(int pattern, juce::Point<float> at, float delta)
+bool CanvasGestures::wheel(int pattern, juce::Point<float> at, float delta, const juce::ModifierKeys& mods)
 {
     if (!G::inGrid(at.x) || !std::isfinite(delta))
         return false;
     const int s = G::stepAt(at.x);
+    const float share = mods.isShiftDown() ? kFineShare : 1.0f;
     for (int lane = kLaneLevel; lane <= kLaneType; ++lane)
     {
         if (!G::inLane(lane, at.y))
@@ -164,7 +165,7 @@ bool CanvasGestures::wheel(int pattern, juce::Point<float> at, float delta)
         static const char* const names[] = {"Nudge Level", "Nudge Polarity", "Nudge Divisions", "Nudge Type"};
         editHistory.beginStep(names[lane], 1 + (pattern * kNumLanes + lane) * kMaxSteps + s);
         const EditHistory::Recording recording(&editHistory);
-        const float perNotch = lane == kLaneLevel ? kLevelPerNotch : kDiscretePerNotch;
+        const float perNotch = share * (lane == kLaneLevel ? kLevelPerNotch : kDiscretePerNotch);
         const float current = keepInLane(lane, sequencerData.stepValues[pattern][lane][s].load());
         write(pattern, lane, s, current + perNotch * delta);
     }

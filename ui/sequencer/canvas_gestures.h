@@ -15,15 +15,17 @@ namespace morlane
 // steps, whatever lane the pointer crosses; Ctrl applies it to all steps, Alt
 // randomises the lane (both together change only the step pressed). Dragging
 // with Alt held edits no lane; a length drag still works. The wheel nudges the
-// value under the pointer; modifier keys play no part in it. Every value
+// value under the pointer, a notch with Shift ten times more finely. Every value
 // is one atomic store; each press-drag-release, and each run of notches on one
 // value, is one step of the edit history. Message thread only.
 class CanvasGestures
 {
 public:
-    // What a wheel's delta of 1 moves a level by, and a discrete lane's value.
+    // What one notch (a wheel's delta of 1) moves a level by, and a discrete lane's value;
+    // with Shift a tenth of it.
     static constexpr float kLevelPerNotch = 1.0f;
     static constexpr float kDiscretePerNotch = 2.5f;
+    static constexpr float kFineShare = 0.1f;
 
     CanvasGestures(SequencerData& data, EditHistory& history) : sequencerData(data), editHistory(history) {}
 
@@ -34,7 +36,7 @@ public:
     void release(juce::Point<float> at);
     // A wheel's vertical delta over a point, positive raising the value (an ordinary wheel
     // scrolled up, or a reversed one scrolled down).
-    bool wheel(int pattern, juce::Point<float> at, float delta);
+    bool wheel(int pattern, juce::Point<float> at, float delta, const juce::ModifierKeys& mods);
     // The pointer moved without a button, or left the canvas.
     void hover(juce::Point<float> at);
     void leave();

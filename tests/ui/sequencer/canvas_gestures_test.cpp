@@ -312,6 +312,23 @@ const GestureCase gestureCases[] = {
          p.values[kLaneDivisions][3] = 2.5f;
          p.values[kLaneDivisions][7] = 0.0f;
      }},
+    {"wheel: Shift makes a notch ten times finer on every lane; Ctrl and Alt change nothing",
+     none,
+     {{Event::wheel, stepX(10), 100.0f, shift, 0.2f},
+      {Event::wheel, stepX(12), 100.0f, ctrl, 0.2f},
+      {Event::wheel, stepX(13), 100.0f, alt, 0.2f},
+      {Event::wheel, stepX(0), kPolarityY, shift, 0.2f},
+      {Event::wheelReversed, stepX(9), kDivisionsY, shift, 0.2f},
+      {Event::wheel, stepX(7), kTypeY, shift, -0.2f}},
+     [](Pattern& p)
+     {
+         p.values[kLaneLevel][10] = 10.0f / 40.0f + 0.02f;
+         p.values[kLaneLevel][12] = 12.0f / 40.0f + 0.2f;
+         p.values[kLaneLevel][13] = 13.0f / 40.0f + 0.2f;
+         p.values[kLanePolarity][0] = 0.05f;
+         p.values[kLaneDivisions][9] = 0.95f; // from 2x, now shown as 1x
+         p.values[kLaneType][7] = 0.95f;
+     }},
     {"random: Alt-click on the Level lane gives every step a random level",
      none,
      {{Event::click, stepX(3), 44.0f + 35.0f, alt}},
