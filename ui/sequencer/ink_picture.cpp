@@ -44,21 +44,24 @@ void InkPicture::render(const juce::RectangleList<float>& areas, const Painter& 
 
 void InkPicture::findInk(const juce::RectangleList<int>& changed)
 {
-    // Every tile the change touched is looked at whole again.
+    // Every tile the change touched is looked at whole again: any pixel with some alpha is ink.
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    const int width = image.getWidth();
+    const int height = image.getHeight();
     for (const auto& r : changed)
         for (int ty = r.getY() / tile; ty <= (r.getBottom() - 1) / tile; ++ty)
             for (int tx = r.getX() / tile; tx <= (r.getRight() - 1) / tile; ++tx)
             {
-                bool ink = false;
-                const int width = std::min((tx + 1) * tile, image.getWidth()) - tx * tile;
-                for (int y = ty * tile; y < std::min((ty + 1) * tile, image.getHeight()) && !ink; ++y)
+                const int x0 = tx * tile;
+                const int count = std::min(x0 + tile, width) - x0;
+                juce::uint32 any = 0;
+                for (int y = ty * tile; y < std::min((ty + 1) * tile, height) && (any & 0xff000000u) == 0; ++y)
                 {
-                    const auto* alpha = pixels.getPixelPointer(tx * tile, y) + juce::PixelARGB::indexA;
-                    for (int x = 0; x < width && !ink; ++x, alpha += pixels.pixelStride)
-                        ink = *alpha != 0;
+                    const auto* line = reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(x0, y));
+                    for (int x = 0; x < count; ++x)
+                        any |= line[x].getNativeARGB();
                 }
-                inkAt[static_cast<size_t>(ty * columns + tx)] = ink ? 1 : 0;
+                inkAt[static_cast<size_t>(ty * columns + tx)] = (any & 0xff000000u) != 0 ? 1 : 0;
             }
 
     // Runs of inked tiles along each row of tiles, a run continued downwards while the row below
