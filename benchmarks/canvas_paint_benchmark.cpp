@@ -1,16 +1,19 @@
 // The step canvas is repainted by the editor's timer about 60 times a second
 // while the window is open; these measure one paint into a software image.
 //
-// CanvasFullPaint paints everything, as after an edit. CanvasPlayStepTick paints
-// what a move of the play step repaints (the old and the new play column) and,
-// interleaved in the same run, a full paint as its baseline; the counters give
-// both and their ratio. CanvasTimerTick is the window's 16 ms timer while a
-// pattern plays with audio (1/16 at 120 bpm, a tone through the pattern): what
-// it asks to repaint (the slots of the audio measured since the last tick, and
-// the play columns when the step moved) and that paint, against a full paint
-// and a repaint of the whole Level lane in the same run. Patterns: 0 busy (every shape, polarity and repeat count),
-// 1 a plain gate (flat steps on and off, a few gates). CanvasCallgrind runs
-// fixed numbers of paints without timing, for scripts/callgrind_canvas.sh.
+// CanvasFullPaint paints everything (after the first paint the steps' ink is a
+// picture that is copied into place, as when the envelope changed). CanvasEditPaint
+// paints everything after one step's level changed, as while drawing, which renders
+// that step's columns of the picture again. CanvasPlayStepTick paints what a move of
+// the play step repaints (the old and the new play column) and, interleaved in the
+// same run, a full paint as its baseline; the counters give both and their ratio.
+// CanvasTimerTick is the window's 16 ms timer while a pattern plays with audio (1/16
+// at 120 bpm, a tone through the pattern): what it asks to repaint (the slots of the
+// audio measured since the last tick, and the play columns when the step moved) and
+// that paint, against a full paint and a repaint of the whole Level lane in the same
+// run. Patterns: 0 busy (every shape, polarity and repeat count), 1 a plain gate
+// (flat steps on and off, a few gates). CanvasCallgrind runs fixed numbers of paints
+// without timing, for scripts/callgrind_canvas.sh.
 #include "engine/audio_peaks.h"
 #include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
@@ -71,6 +74,22 @@ struct CanvasRig
         benchmark::DoNotOptimize(image.getPixelData());
     }
 
+    // A full paint after one step's level changed, as while drawing (a different step each time).
+    void editPaint()
+    {
+        auto& level = processor.sequencerData.stepValues[0][morlane::kLaneLevel][step];
+        level.store(1.0f - level.load());
+        fullPaint();
+    }
+
+    // A full paint after every step changed, as after a preset load.
+    void loadPaint()
+    {
+        for (auto& level : processor.sequencerData.stepValues[0][morlane::kLaneLevel])
+            level.store(1.0f - level.load());
+        fullPaint();
+    }
+
     // What the window repaints when the play step moves on by one.
     void tick()
     {
@@ -104,6 +123,17 @@ void CanvasFullPaint(benchmark::State& state)
         rig.fullPaint();
 }
 BENCHMARK(CanvasFullPaint)
+    ->ArgNames({"scale10", "pattern"})
+    ->ArgsProduct({{10, 20}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+void CanvasEditPaint(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
+    for (auto _ : state)
+        rig.editPaint();
+}
+BENCHMARK(CanvasEditPaint)
     ->ArgNames({"scale10", "pattern"})
     ->ArgsProduct({{10, 20}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
@@ -271,25 +301,30 @@ void CanvasTickCheck(benchmark::State& state)
 }
 BENCHMARK(CanvasTickCheck)->Unit(benchmark::kNanosecond);
 
-// For callgrind: kind 0 full paints, 1 ticks; a run of n paints after the rig's first one.
+// For callgrind: kind 0 full paints, 1 ticks, 2 paints after an edit, 3 paints after every step
+// changed; a run of n paints after the rig's first one.
 void CanvasCallgrind(benchmark::State& state)
 {
     CanvasRig rig(static_cast<int>(state.range(2)), static_cast<float>(state.range(1)) / 10.0f);
-    const bool ticks = state.range(0) == 1;
+    const auto kind = state.range(0);
     for (auto _ : state)
     {
-        if (ticks)
+        if (kind == 1)
             rig.tick();
+        else if (kind == 2)
+            rig.editPaint();
+        else if (kind == 3)
+            rig.loadPaint();
         else
             rig.fullPaint();
     }
 }
 BENCHMARK(CanvasCallgrind)
     ->ArgNames({"kind", "scale10", "pattern"})
-    ->ArgsProduct({{0, 1}, {10, 20}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 20}, {0, 1}})
     ->Iterations(kLength * 4);
 BENCHMARK(CanvasCallgrind)
     ->ArgNames({"kind", "scale10", "pattern"})
-    ->ArgsProduct({{0, 1}, {10, 20}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {10, 20}, {0, 1}})
     ->Iterations(kLength * 8);
 } // namespace
