@@ -199,23 +199,21 @@ struct RepaintLog : juce::CachedComponentImage
     bool all = false;
 };
 
-void CanvasTimerTick(benchmark::State& state)
+// A tone through a 16-step pattern at 1/16 and 120 bpm, as the audio thread measures its peaks
+// for the window, one timer tick (16 ms at 48 kHz) at a time.
+struct TonePlayer
 {
-    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
-    auto& data = rig.processor.sequencerData;
-    data.patternLength[0].store(16.0f);
-    auto& peaks = rig.processor.editorContext().audioPeaks;
-    peaks.watch(true); // as an open window does
-    auto* log = new RepaintLog();
-    rig.canvas.setCachedComponentImage(log); // owned by the canvas
-    rig.canvas.setVisible(true);
+    static constexpr int kTickSamples = 768;
+    static constexpr int kStepSamples = 6000;
 
-    constexpr int kTickSamples = 768;  // 16 ms at 48 kHz
-    constexpr int kStepSamples = 6000; // 1/16 at 120 bpm
-    std::vector<morlane::StepRun> runs(kTickSamples);
-    std::vector<float> progress(kTickSamples), input(kTickSamples, 0.5f), output(kTickSamples);
-    long long sample = 0;
-    const auto play = [&]
+    explicit TonePlayer(MorlaneTemplateAudioProcessor& processor)
+        : data(processor.sequencerData), peaks(processor.editorContext().audioPeaks)
+    {
+        peaks.watch(true); // as an open window does
+    }
+
+    // Plays one tick's samples; returns the step playing at its end.
+    int play()
     {
         int count = 0;
         for (int i = 0; i < kTickSamples; ++i, ++sample)
@@ -233,9 +231,28 @@ void CanvasTimerTick(benchmark::State& state)
         peaks.measureOutput(runs.data(), count, progress.data(), output.data(), output.data(), kTickSamples);
         peaks.endBlock();
         return static_cast<int>((sample / kStepSamples) % 16);
-    };
+    }
+
+    const morlane::SequencerData& data;
+    morlane::AudioPeaks& peaks;
+    std::vector<morlane::StepRun> runs = std::vector<morlane::StepRun>(kTickSamples);
+    std::vector<float> progress = std::vector<float>(kTickSamples), input = std::vector<float>(kTickSamples, 0.5f),
+                       output = std::vector<float>(kTickSamples);
+    long long sample = 0;
+};
+
+void CanvasTimerTick(benchmark::State& state)
+{
+    CanvasRig rig(static_cast<int>(state.range(1)), scaleOf(state));
+    rig.processor.sequencerData.patternLength[0].store(16.0f);
+    TonePlayer tone(rig.processor);
+    const auto play = [&tone] { return tone.play(); };
+    auto* log = new RepaintLog();
+    rig.canvas.setCachedComponentImage(log); // owned by the canvas
+    rig.canvas.setVisible(true);
+
     // A whole pass first, so that every slot has its audio.
-    for (int i = 0; i < 16 * kStepSamples / kTickSamples + 1; ++i)
+    for (int i = 0; i < 16 * TonePlayer::kStepSamples / TonePlayer::kTickSamples + 1; ++i)
         rig.canvas.setPlayStep(play());
     rig.fullPaint();
 
