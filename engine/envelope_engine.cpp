@@ -133,6 +133,12 @@ EngineSettings convertParameters(const ParameterValues& values) noexcept
     return s;
 }
 
+TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept
+{
+    return convertTriggerParameters(values[kTriggerModeIndex], values[kTriggerThresholdIndex],
+                                    values[kTriggerHoldoffIndex], values[kOneShotIndex]);
+}
+
 EnvelopeEngine::EnvelopeEngine(const SequencerData& data, std::atomic<float>& tempo, std::atomic<int>& step)
     : sequencerData(data), hostTempo(tempo), currentStep(step)
 {
@@ -183,7 +189,9 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
     const int channels = buffer.getNumChannels();
     inputs = std::min(inputs, channels);
     outputs = std::min(outputs, channels);
-    for (int channel = std::max(inputs, 0); channel < outputs; ++channel)
+    // A mono input's right output is written from its left one below (until then the
+    // channel may carry the sidechain); the other outputs without an input are cleared.
+    for (int channel = std::max(inputs == 1 ? 2 : inputs, 0); channel < outputs; ++channel)
         buffer.clear(channel, 0, n);
     if (outputs <= 0)
         return {};

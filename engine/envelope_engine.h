@@ -43,9 +43,13 @@ struct EngineSettings
 // every value is kept inside its parameter's range.
 EngineSettings convertParameters(const ParameterValues& values) noexcept;
 
+// The trigger settings the trigger parameters' values give (convertTriggerParameters).
+TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept;
+
 // The signal the audio mode listens to instead of the main input: one channel (right
 // null) or two, each with room for the block's samples. Without one (left null) the
-// audio mode listens to the main input.
+// audio mode listens to the main input. Its channels may be those of the block's buffer
+// from `inputs` on: the engine reads them before it writes any of their samples.
 struct SidechainInput
 {
     const float* left = nullptr;

@@ -52,4 +52,9 @@ juce::String createMillisecondValue(float value, int)
         number = number.dropLastCharacters(2);
     return number + " ms";
 }
+
+juce::String createDecibelValue(float value, int)
+{
+    return fixedOneDecimal(static_cast<double>(value)) + " dB";
+}
 } // namespace morlane

@@ -11,4 +11,6 @@ juce::String createTextValue(float value, int maximumLength);
 juce::String createPercentValue(float value, int maximumLength);
 juce::String createBipolarPercentValue(float value, int maximumLength);
 juce::String createMillisecondValue(float value, int maximumLength);
+// The value with one decimal and " dB": "-24.0 dB".
+juce::String createDecibelValue(float value, int maximumLength);
 } // namespace morlane

@@ -39,6 +39,8 @@ juce::String (*continuousFormatterFor(ParameterUnit unit))(float, int)
         return createPercentValue;
     case ParameterUnit::BipolarPercent:
         return createBipolarPercentValue;
+    case ParameterUnit::Decibel:
+        return createDecibelValue;
     case ParameterUnit::Text:
     case ParameterUnit::Millisecond:
     default:
@@ -72,5 +74,23 @@ std::unique_ptr<juce::AudioParameterInt> createIntegerParameter(int versionHint,
 
     return std::make_unique<juce::AudioParameterInt>(juce::ParameterID(parameterID, versionHint), name,
                                                      range.getStart(), range.getEnd(), defaultValue, attributes);
+}
+
+std::unique_ptr<juce::AudioParameterChoice> createChoiceParameter(int versionHint, const juce::String& parameterID,
+                                                                  const juce::String& name,
+                                                                  const juce::StringArray& choices, int defaultIndex)
+{
+    // A typed text is a choice whatever its letters' case ("midi" is "MIDI"); anything
+    // else counts as the first choice, as the framework takes it.
+    auto attributes = juce::AudioParameterChoiceAttributes().withLabel("").withValueFromStringFunction(
+        [choices](const juce::String& text)
+        {
+            for (int i = 0; i < choices.size(); ++i)
+                if (choices[i].equalsIgnoreCase(text.trim()))
+                    return i;
+            return 0;
+        });
+    return std::make_unique<juce::AudioParameterChoice>(juce::ParameterID(parameterID, versionHint), name, choices,
+                                                        defaultIndex, attributes);
 }
 } // namespace morlane

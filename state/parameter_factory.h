@@ -18,4 +18,9 @@ std::unique_ptr<juce::AudioParameterFloat> createContinuousParameter(int version
 std::unique_ptr<juce::AudioParameterInt> createIntegerParameter(int versionHint, const juce::String& parameterID,
                                                                 const juce::String& name, juce::Range<int> range,
                                                                 int defaultValue, ParameterUnit unit);
+
+// A choice host parameter showing the choices' texts, held as the choice's index.
+std::unique_ptr<juce::AudioParameterChoice> createChoiceParameter(int versionHint, const juce::String& parameterID,
+                                                                  const juce::String& name,
+                                                                  const juce::StringArray& choices, int defaultIndex);
 } // namespace morlane

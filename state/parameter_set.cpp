@@ -9,13 +9,17 @@ void addPluginParameters(juce::AudioProcessorValueTreeState& parameters)
 {
     for (const auto& p : kParameterTable)
     {
-        if (p.isInteger)
+        if (p.kind == ParameterKind::integer)
             parameters.createAndAddParameter(createIntegerParameter(
-                kParameterVersionHint, p.id, p.name, {static_cast<int>(p.minimum), static_cast<int>(p.maximum)},
+                p.versionHint, p.id, p.name, {static_cast<int>(p.minimum), static_cast<int>(p.maximum)},
                 static_cast<int>(p.defaultValue), p.unit));
+        else if (p.kind == ParameterKind::choice)
+            parameters.createAndAddParameter(createChoiceParameter(p.versionHint, p.id, p.name,
+                                                                   juce::StringArray(p.choices, p.numChoices),
+                                                                   static_cast<int>(p.defaultValue)));
         else
             parameters.createAndAddParameter(createContinuousParameter(
-                kParameterVersionHint, p.id, p.name, {p.minimum, p.maximum}, p.defaultValue, p.unit, p.mapping));
+                p.versionHint, p.id, p.name, {p.minimum, p.maximum}, p.defaultValue, p.unit, p.mapping));
     }
     parameters.state = juce::ValueTree("Parameters");
 }

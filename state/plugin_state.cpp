@@ -1,7 +1,10 @@
 #include "state/plugin_state.h"
 
+#include "engine/parameter_table.h"
 #include "state/edit_history.h"
 #include "state/preset_manager.h"
+
+#include <algorithm>
 
 namespace morlane
 {
@@ -99,16 +102,23 @@ juce::ValueTree PluginState::readParameterState(const juce::XmlElement& element,
     // The parameters the element does not name keep their values, written into
     // the tree: the parameter tree does not write a value into an entry it adds
     // itself until that parameter next changes, so the next saved state would
-    // otherwise lose it.
+    // otherwise lose it. A parameter added after the first release that the
+    // element does not name takes its default instead: the document was written
+    // before the parameter existed, by a release that played as its default does.
     for (auto* parameter : parameters.processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         if (ranged == nullptr || state.getChildWithProperty(StateDocument::kIdAttribute, ranged->paramID).isValid())
             continue;
+        const auto* definition = std::find_if(kParameterTable.begin(), kParameterTable.end(),
+                                              [ranged](const auto& p) { return ranged->paramID == p.id; });
+        const bool later = definition != kParameterTable.end() && definition->versionHint > 0;
         juce::ValueTree entry(StateDocument::kParamTag);
         entry.setProperty(StateDocument::kIdAttribute, ranged->paramID, nullptr);
-        entry.setProperty(StateDocument::kValueAttribute,
-                          static_cast<double>(ranged->convertFrom0to1(ranged->getValue())), nullptr);
+        entry.setProperty(
+            StateDocument::kValueAttribute,
+            static_cast<double>(later ? definition->defaultValue : ranged->convertFrom0to1(ranged->getValue())),
+            nullptr);
         state.appendChild(entry, nullptr);
     }
     return state;

@@ -61,8 +61,9 @@ public:
     // The parameter state a document's parameter element stands for: one
     // "PARAM" per parameter of the tree that the element names (the first
     // child with that "id"), its "value" read as any other number. Parameters
-    // it does not name keep their current values (written into the tree);
-    // anything else in it is not kept.
+    // it does not name keep their current values (written into the tree), but
+    // for those added after the first release (version hint above 0), which take
+    // their defaults; anything else in it is not kept.
     static juce::ValueTree readParameterState(const juce::XmlElement& element,
                                               const juce::AudioProcessorValueTreeState& parameters);
 };

@@ -23,7 +23,7 @@ TEST(ProcessorShell, AnswersTheHostsFixedQuestions)
 {
     MorlaneTemplateAudioProcessor processor;
     EXPECT_EQ(processor.getName(), "Pulsane v3");
-    EXPECT_FALSE(processor.acceptsMidi());
+    EXPECT_TRUE(processor.acceptsMidi()); // notes trigger the clock and choose patterns
     EXPECT_FALSE(processor.producesMidi());
     EXPECT_FALSE(processor.isMidiEffect());
     EXPECT_FALSE(processor.supportsDoublePrecisionProcessing());
@@ -98,6 +98,37 @@ TEST(BusLayoutsEdge, EmptyBusListsCountAsDisabledAndNeverAssert)
     EXPECT_FALSE(processor.checkBusesLayoutSupported(onlyOutput));
 }
 
+TEST(BusLayoutsWithSidechain, TheSidechainIsOffMonoOrStereoBesideTheThreeMainPairs)
+{
+    MorlaneTemplateAudioProcessor processor(MorlaneTemplateAudioProcessor::Buses::withSidechain);
+    ASSERT_EQ(processor.getBusCount(true), 2);
+    EXPECT_EQ(processor.getBus(true, 1)->getName(), "Sidechain");
+    EXPECT_FALSE(processor.getBus(true, 1)->isEnabled()); // until the host switches it on
+    EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
+    const struct
+    {
+        SetFactory in, out;
+        bool supported;
+    } mains[] = {{&Set::mono, &Set::mono, true},
+                 {&Set::mono, &Set::stereo, true},
+                 {&Set::stereo, &Set::stereo, true},
+                 {&Set::stereo, &Set::mono, false}};
+    const struct
+    {
+        SetFactory set;
+        bool supported;
+    } sidechains[] = {{&Set::disabled, true}, {&Set::mono, true}, {&Set::stereo, true}, {&Set::create5point1, false}};
+    for (const auto& main : mains)
+        for (const auto& sidechain : sidechains)
+        {
+            auto l = layout(main.in(), main.out());
+            l.inputBuses.add(sidechain.set());
+            EXPECT_EQ(processor.checkBusesLayoutSupported(l), main.supported && sidechain.supported)
+                << main.in().getDescription() << " to " << main.out().getDescription() << ", sidechain "
+                << sidechain.set().getDescription();
+        }
+}
+
 TEST(ProcessorShell, MonoInputFeedsBothOutputs)
 {
     MorlaneTemplateAudioProcessor processor;
@@ -123,24 +154,29 @@ struct ParameterCase
     const juce::String* id;
     const char* name;
     float start, end, defaultValue;
-    int steps; // 0 for continuous
+    int steps;       // 0 for continuous
+    int versionHint; // 1 for those added after the first release
 };
 
-TEST(Parameters, SevenInHostIndexOrderWithTheirRangesAndDefaults)
+TEST(Parameters, TheSevenThenTheTriggersInHostIndexOrderWithTheirRangesAndDefaults)
 {
     const ParameterCase expected[] = {
-        {&morlane::kParameter_PatternNumber, "Pattern", 1, 8, 1, 8},
-        {&morlane::kParameter_SequencerRateN, "Seq Rate Num", 1, 16, 1, 16},
-        {&morlane::kParameter_SequencerRateD, "Seq Rate Denom", 1, 32, 16, 32},
-        {&morlane::kParameter_SequencerSwing, "Seq Swing", 20, 80, 50, 0},
-        {&morlane::kParameter_EnvelopeShape, "Envelope Shape", -100, 100, 0, 0},
-        {&morlane::kParameter_EnvelopeLag, "Envelope Lag", 1, 300, 5, 0},
-        {&morlane::kParameter_EnvelopeDepth, "Envelope Depth", 0, 200, 100, 0},
+        {&morlane::kParameter_PatternNumber, "Pattern", 1, 8, 1, 8, 0},
+        {&morlane::kParameter_SequencerRateN, "Seq Rate Num", 1, 16, 1, 16, 0},
+        {&morlane::kParameter_SequencerRateD, "Seq Rate Denom", 1, 32, 16, 32, 0},
+        {&morlane::kParameter_SequencerSwing, "Seq Swing", 20, 80, 50, 0, 0},
+        {&morlane::kParameter_EnvelopeShape, "Envelope Shape", -100, 100, 0, 0, 0},
+        {&morlane::kParameter_EnvelopeLag, "Envelope Lag", 1, 300, 5, 0, 0},
+        {&morlane::kParameter_EnvelopeDepth, "Envelope Depth", 0, 200, 100, 0, 0},
+        {&morlane::kParameter_TriggerMode, "Trigger Mode", 0, 2, 0, 3, 1},
+        {&morlane::kParameter_TriggerThreshold, "Trigger Threshold", -60, 0, -24, 0, 1},
+        {&morlane::kParameter_TriggerHoldoff, "Trigger Hold-off", 10, 1000, 50, 0, 1},
+        {&morlane::kParameter_OneShot, "One Shot", 0, 1, 0, 2, 1},
     };
     MorlaneTemplateAudioProcessor processor;
     const auto& all = processor.getParameters();
-    ASSERT_EQ(all.size(), 7);
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(all.size(), 11);
+    for (int i = 0; i < all.size(); ++i)
     {
         const auto& e = expected[i];
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(all[i]);
@@ -150,7 +186,7 @@ TEST(Parameters, SevenInHostIndexOrderWithTheirRangesAndDefaults)
         EXPECT_EQ(parameter, processor.parameters.getParameter(*e.id));
         EXPECT_EQ(parameter->getName(100), e.name);
         EXPECT_EQ(parameter->getLabel(), "");
-        EXPECT_EQ(parameter->getVersionHint(), 0);
+        EXPECT_EQ(parameter->getVersionHint(), e.versionHint);
         EXPECT_TRUE(parameter->isAutomatable());
         EXPECT_FALSE(parameter->isMetaParameter());
         EXPECT_EQ(parameter->getNormalisableRange().start, e.start);
@@ -197,23 +233,44 @@ TEST_P(ValueFromText, IsClampedAndFinite)
     EXPECT_NEAR(parameter->convertFrom0to1(normalised), c.plain, 1e-3f) << c.typed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ValueFromText,
-                         testing::Values(TextCase{&morlane::kParameter_SequencerSwing, "25 %", 25},
-                                         TextCase{&morlane::kParameter_SequencerSwing, "", 20},
-                                         TextCase{&morlane::kParameter_SequencerSwing, "abc", 20},
-                                         TextCase{&morlane::kParameter_SequencerSwing, "1e999", 80},
-                                         TextCase{&morlane::kParameter_SequencerSwing, "nan", 20},
-                                         TextCase{&morlane::kParameter_SequencerSwing, "-0", 20},
-                                         TextCase{&morlane::kParameter_EnvelopeShape, "-0", 0},
-                                         TextCase{&morlane::kParameter_EnvelopeShape, "-1e999", -100},
-                                         TextCase{&morlane::kParameter_EnvelopeLag, "nan", 1},
-                                         TextCase{&morlane::kParameter_EnvelopeLag, "120 ms", 120},
-                                         TextCase{&morlane::kParameter_EnvelopeDepth, "1e999", 200},
-                                         TextCase{&morlane::kParameter_PatternNumber, "12", 8},
-                                         TextCase{&morlane::kParameter_PatternNumber, "abc", 1},
-                                         TextCase{&morlane::kParameter_SequencerRateN, "12", 12},
-                                         TextCase{&morlane::kParameter_SequencerRateD, "", 1},
-                                         TextCase{&morlane::kParameter_SequencerRateD, "-0", 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ValueFromText,
+    testing::Values(
+        TextCase{&morlane::kParameter_SequencerSwing, "25 %", 25},
+        TextCase{&morlane::kParameter_SequencerSwing, "", 20}, TextCase{&morlane::kParameter_SequencerSwing, "abc", 20},
+        TextCase{&morlane::kParameter_SequencerSwing, "1e999", 80},
+        TextCase{&morlane::kParameter_SequencerSwing, "nan", 20},
+        TextCase{&morlane::kParameter_SequencerSwing, "-0", 20}, TextCase{&morlane::kParameter_EnvelopeShape, "-0", 0},
+        TextCase{&morlane::kParameter_EnvelopeShape, "-1e999", -100},
+        TextCase{&morlane::kParameter_EnvelopeLag, "nan", 1}, TextCase{&morlane::kParameter_EnvelopeLag, "120 ms", 120},
+        TextCase{&morlane::kParameter_EnvelopeDepth, "1e999", 200},
+        TextCase{&morlane::kParameter_PatternNumber, "12", 8}, TextCase{&morlane::kParameter_PatternNumber, "abc", 1},
+        TextCase{&morlane::kParameter_SequencerRateN, "12", 12}, TextCase{&morlane::kParameter_SequencerRateD, "", 1},
+        TextCase{&morlane::kParameter_SequencerRateD, "-0", 1}, TextCase{&morlane::kParameter_TriggerMode, "MIDI", 1},
+        TextCase{&morlane::kParameter_TriggerMode, " audio ", 2}, TextCase{&morlane::kParameter_TriggerMode, "2", 0},
+        TextCase{&morlane::kParameter_OneShot, "on", 1}, TextCase{&morlane::kParameter_TriggerThreshold, "-30 dB", -30},
+        TextCase{&morlane::kParameter_TriggerThreshold, "-100", -60},
+        TextCase{&morlane::kParameter_TriggerHoldoff, "20 ms", 20},
+        TextCase{&morlane::kParameter_TriggerHoldoff, "nan", 10}));
+
+TEST(Parameters, TriggerTextsAreTheChoicesDecibelsAndMilliseconds)
+{
+    MorlaneTemplateAudioProcessor processor;
+    const auto text = [&processor](const juce::String& id, float plain)
+    {
+        auto* parameter = processor.parameters.getParameter(id);
+        return parameter->getText(parameter->convertTo0to1(plain), 100);
+    };
+    EXPECT_EQ(text(morlane::kParameter_TriggerMode, 0), "Sync");
+    EXPECT_EQ(text(morlane::kParameter_TriggerMode, 1), "MIDI");
+    EXPECT_EQ(text(morlane::kParameter_TriggerMode, 2), "Audio");
+    EXPECT_EQ(text(morlane::kParameter_OneShot, 0), "Off");
+    EXPECT_EQ(text(morlane::kParameter_OneShot, 1), "On");
+    EXPECT_EQ(text(morlane::kParameter_TriggerThreshold, -24), "-24.0 dB");
+    EXPECT_EQ(text(morlane::kParameter_TriggerThreshold, 0), "0.0 dB");
+    EXPECT_EQ(text(morlane::kParameter_TriggerHoldoff, 10), "10.0 ms");
+    EXPECT_EQ(text(morlane::kParameter_TriggerHoldoff, 1000), "1000 ms");
+}
 
 TEST(Parameters, IntegerTextsAreWholeNumbers)
 {
