@@ -42,6 +42,10 @@ public:
     std::atomic<int> currentStep{0};
     // Whether the host's transport plays, as the audio thread last told (a HostTransport).
     std::atomic<int> hostTransport{0};
+    // Where the clock last restarted for a trigger (a note in the MIDI mode, a transient in
+    // the audio mode): the sample of the instance's audio, counted from its first block, or
+    // -1 before the first. It changes with every trigger.
+    std::atomic<juce::int64> lastTrigger{-1};
     SequencerData sequencerData;
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presetManager;

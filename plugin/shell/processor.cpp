@@ -3,11 +3,18 @@
 #include "engine/identity.h"
 #include "plugin/shell/processor_editor.h"
 
-MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor()
-    : juce::AudioProcessor(BusesProperties()
-                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                               .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      morlane::InstanceCore(static_cast<juce::AudioProcessor&>(*this))
+juce::AudioProcessor::BusesProperties MorlaneTemplateAudioProcessor::busesFor(Buses buses)
+{
+    auto properties = BusesProperties()
+                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput("Output", juce::AudioChannelSet::stereo(), true);
+    if (buses == Buses::withSidechain)
+        properties = properties.withInput("Sidechain", juce::AudioChannelSet::stereo(), false);
+    return properties;
+}
+
+MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor(Buses buses)
+    : juce::AudioProcessor(busesFor(buses)), morlane::InstanceCore(static_cast<juce::AudioProcessor&>(*this))
 {
     engine.setPeaks(&audioPeaks);
     engine.setTransportOut(&hostTransport);
@@ -21,7 +28,7 @@ std::unique_ptr<MorlaneTemplateAudioProcessor> MorlaneTemplateAudioProcessor::cr
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = format;
     setTypeOfNextNewPlugin(format);
-    auto processor = std::make_unique<MorlaneTemplateAudioProcessor>();
+    auto processor = std::make_unique<MorlaneTemplateAudioProcessor>(Buses::withSidechain);
     setTypeOfNextNewPlugin(wrapperType_Undefined);
     return processor;
 }
@@ -43,7 +50,7 @@ void MorlaneTemplateAudioProcessor::reset()
     engine.reset();
 }
 
-void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -51,9 +58,24 @@ void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffe
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = parameterValues[i]->load();
 
-    const auto host = transport.follow(morlane::readHostPosition(getPlayHead()), buffer.getNumSamples(),
-                                       engine.getClock().getSampleRate());
-    engine.process(buffer, getTotalNumInputChannels(), getTotalNumOutputChannels(), host, values);
+    const int samples = buffer.getNumSamples();
+    const auto host =
+        transport.follow(morlane::readHostPosition(getPlayHead()), samples, engine.getClock().getSampleRate());
+    events.fill(midi);
+
+    // The sidechain's channels follow the main input's in the buffer.
+    const int inputs = getMainBusNumInputChannels();
+    const int sidechainChannels = std::min(getChannelCountOfBus(true, 1), buffer.getNumChannels() - inputs);
+    morlane::SidechainInput sidechain;
+    if (sidechainChannels > 0)
+        sidechain = {buffer.getReadPointer(inputs),
+                     sidechainChannels > 1 ? buffer.getReadPointer(inputs + 1) : nullptr};
+
+    report = engine.process(buffer, inputs, getMainBusNumOutputChannels(), host, values,
+                            morlane::convertTriggerParameters(values), events, sidechain);
+    if (report.triggers > 0)
+        lastTrigger.store(samplesProcessed + report.lastTriggerAt, std::memory_order_relaxed);
+    samplesProcessed += samples;
 }
 
 bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -62,6 +84,14 @@ bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& la
     const auto out = layouts.getMainOutputChannelSet();
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
+
+    // The sidechain, where there is one: off, mono or stereo, whatever the main buses are.
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto sidechain = layouts.getChannelSet(true, 1);
+        if (sidechain != juce::AudioChannelSet::disabled() && sidechain != mono && sidechain != stereo)
+            return false;
+    }
 
     if (in == mono && out == mono)
         return true;
@@ -74,7 +104,7 @@ bool MorlaneTemplateAudioProcessor::isBusesLayoutSupported(const BusesLayout& la
 
 bool MorlaneTemplateAudioProcessor::acceptsMidi() const
 {
-    return false;
+    return true;
 }
 
 bool MorlaneTemplateAudioProcessor::producesMidi() const

@@ -18,10 +18,20 @@
 class MorlaneTemplateAudioProcessor : public juce::AudioProcessor, public morlane::InstanceCore
 {
 public:
-    MorlaneTemplateAudioProcessor();
+    // The buses: the main input and output, and for those who can feed one (the plug-in
+    // formats, the render tool), a sidechain input (mono or stereo, off until switched on)
+    // that the audio trigger mode listens to instead of the main input.
+    enum class Buses
+    {
+        main,
+        withSidechain
+    };
+
+    explicit MorlaneTemplateAudioProcessor(Buses buses = Buses::main);
     ~MorlaneTemplateAudioProcessor() override;
 
-    // A new instance as a plug-in format creates one: the framework learns which format hosts it.
+    // A new instance as a plug-in format creates one (with the sidechain): the framework
+    // learns which format hosts it.
     static std::unique_ptr<MorlaneTemplateAudioProcessor> createFor(WrapperType format);
 
     const juce::String getName() const override;
@@ -55,12 +65,28 @@ public:
     // What a window opened on this instance shows and edits.
     morlane::EditorContext editorContext();
 
+    // Audio thread, right after processBlock: what that block did. A format that tells
+    // its host of parameter changes makes "PatternNumber" follow a pattern note's
+    // choice (chosenPattern, at its sample chosenAt) in the same call.
+    const morlane::BlockReport& lastBlockReport() const noexcept { return report; }
+
+    // A format's MIDI buffer is given room for this many notes a block (MidiBuffer::ensureSize
+    // with kMidiBufferBytes), so that filling it on the audio thread never allocates; the
+    // engine keeps as many note-ons.
+    static constexpr int kMaxMidiEventsPerBlock = morlane::TriggerEventList::kCapacity;
+    static constexpr int kMidiBufferBytes = kMaxMidiEventsPerBlock * 16;
+
 private:
+    static BusesProperties busesFor(Buses buses);
+
     // The parameters' values, in host index order, looked up once at construction.
     std::array<std::atomic<float>*, morlane::kNumParameters> parameterValues{};
 
     morlane::EnvelopeEngine engine{sequencerData, hostTempo, currentStep};
     morlane::TransportFollower transport;
+    morlane::TriggerEventList events;
+    morlane::BlockReport report;
+    juce::int64 samplesProcessed = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
 };
