@@ -102,6 +102,7 @@ void Vst3AudioPath::prepare(int maxSamples)
     bufferChannels = std::max(channelCount[0], channelCount[1]);
     maxBlock = std::max(maxSamples, 1);
     scratch.setSize(std::max(bufferChannels, 1), maxBlock);
+    midi.ensureSize(MorlaneTemplateAudioProcessor::kMidiBufferBytes);
 }
 
 tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
@@ -123,10 +124,65 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
     processor.setNonRealtime(data.processMode == Vst::kOffline);
     for (int offset = 0; offset < data.numSamples; offset += maxBlock)
     {
+        const int samples = std::min(maxBlock, data.numSamples - offset);
         playHead.setContext(data.processContext, offset);
-        processPiece(data, offset, std::min(maxBlock, data.numSamples - offset));
+        readEvents(data, offset, samples);
+        processPiece(data, offset, samples);
     }
     return kResultOk;
+}
+
+void Vst3AudioPath::readEvents(Vst::ProcessData& data, int offset, int samples) noexcept
+{
+    midi.clear();
+    if (data.inputEvents == nullptr || !eventsActive.load(std::memory_order_relaxed))
+        return;
+    const int last = data.numSamples - 1;
+    int kept = 0;
+    for (int32 i = 0, count = data.inputEvents->getEventCount(); i < count; ++i)
+    {
+        Vst::Event event{};
+        if (data.inputEvents->getEvent(i, event) != kResultOk || event.busIndex != 0)
+            continue;
+        const int at = std::clamp(event.sampleOffset, 0, last);
+        if (at < offset || at >= offset + samples || kept == MorlaneTemplateAudioProcessor::kMaxMidiEventsPerBlock)
+            continue;
+        juce::uint8 message[3];
+        if (event.type == Vst::Event::kNoteOnEvent)
+        {
+            // A note-on of the lowest velocity above 0 stays a note-on (0 is a note-off).
+            const float velocity = std::clamp(event.noteOn.velocity, 0.0f, 1.0f);
+            message[0] = static_cast<juce::uint8>(0x90 | (event.noteOn.channel & 0x0f));
+            message[1] = static_cast<juce::uint8>(event.noteOn.pitch & 0x7f);
+            message[2] =
+                static_cast<juce::uint8>(velocity > 0.0f ? std::max(1, juce::roundToInt(velocity * 127.0f)) : 0);
+        }
+        else if (event.type == Vst::Event::kNoteOffEvent)
+        {
+            message[0] = static_cast<juce::uint8>(0x80 | (event.noteOff.channel & 0x0f));
+            message[1] = static_cast<juce::uint8>(event.noteOff.pitch & 0x7f);
+            message[2] =
+                static_cast<juce::uint8>(juce::roundToInt(std::clamp(event.noteOff.velocity, 0.0f, 1.0f) * 127.0f));
+        }
+        else
+            continue;
+        midi.addEvent(message, 3, at - offset);
+        ++kept;
+    }
+}
+
+void Vst3AudioPath::followPattern(Vst::ProcessData& data, int offset) noexcept
+{
+    const auto& report = processor.lastBlockReport();
+    if (report.chosenPattern < 0)
+        return;
+    auto& feed = instance.hostValues();
+    const float value = feed.parameter(kPatternNumberIndex).convertTo0to1(static_cast<float>(report.chosenPattern + 1));
+    feed.setFromAudioThread(kPatternNumberIndex, value);
+    int32 queueIndex = 0, pointIndex = 0;
+    if (data.outputParameterChanges != nullptr)
+        if (auto* queue = data.outputParameterChanges->addParameterData(instance.idAt(kPatternNumberIndex), queueIndex))
+            queue->addPoint(offset + report.chosenAt, value, pointIndex);
 }
 
 void Vst3AudioPath::applyChanges(Vst::IParameterChanges& changes) noexcept
@@ -166,7 +222,10 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
     else if (instance.isBypassed())
         processor.processBlockBypassed(buffer, midi);
     else
+    {
         processor.processBlock(buffer, midi);
+        followPattern(data, offset);
+    }
 
     if (!inPlace)
         writeOutputs(data, offset, samples);

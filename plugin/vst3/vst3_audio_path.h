@@ -4,6 +4,7 @@
 #include "plugin/vst3/vst3_types.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
@@ -26,6 +27,12 @@ namespace morlane
 // way, both as arranged, the buffer is the host's output channels (the input copied there
 // unless in place or overlapping another channel), else scratch. A host that sends more
 // buses than the plug-in has gets silence and kResultFalse.
+//
+// The notes of the event bus (note-on and note-off, at most the processor's room a piece)
+// go to the processor as MIDI at their samples; one before the block's start or after its
+// end acts at its first or last sample. When a pattern note chose a pattern, "PatternNumber"
+// follows: the host hears it as an output parameter change at the note's sample, in the
+// same call, and the window through the host values.
 class Vst3AudioPath
 {
 public:
@@ -49,6 +56,7 @@ public:
         if (bus >= 0 && bus < kMaxBuses)
             (input ? inputs : outputs)[bus].hostActive.store(active);
     }
+    void setEventsActive(bool active) noexcept { eventsActive.store(active); }
     void prepare(int maxSamples);
 
     // Audio thread.
@@ -78,7 +86,10 @@ private:
     };
 
     void applyChanges(Vst::IParameterChanges& changes) noexcept;
+    // The notes of the piece's samples into the MIDI buffer.
+    void readEvents(Vst::ProcessData& data, int offset, int samples) noexcept;
     void processPiece(Vst::ProcessData& data, int offset, int samples) noexcept;
+    void followPattern(Vst::ProcessData& data, int offset) noexcept;
     bool canProcessInPlace(const Vst::ProcessData& data, int samples) const noexcept;
     void readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept;
     // The buffer into the host's outputs, or silence into all of them.
@@ -90,6 +101,7 @@ private:
     juce::MidiBuffer midi;
 
     Bus inputs[kMaxBuses], outputs[kMaxBuses];
+    std::atomic<bool> eventsActive{true};
     int inputCount = 0, outputCount = 0, bufferChannels = 0;
     int maxBlock = 1;
     juce::AudioBuffer<float> scratch;

@@ -79,8 +79,14 @@ tresult PLUGIN_API Vst3Component::getControllerClassId(TUID classId)
 tresult PLUGIN_API Vst3Component::getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index,
                                              Vst::BusInfo& info)
 {
-    const auto* bus = type == Vst::kAudio ? processor().getBus(dir == Vst::kInput, index) : nullptr;
     info = {};
+    if (type == Vst::kEvent && dir == Vst::kInput && index == 0)
+    {
+        info = {type, dir, 16, {}, Vst::kMain, static_cast<uint32>(Vst::BusInfo::kDefaultActive)};
+        copyToString128("MIDI In", info.name);
+        return kResultTrue;
+    }
+    const auto* bus = type == Vst::kAudio ? processor().getBus(dir == Vst::kInput, index) : nullptr;
     if (bus == nullptr)
         return kResultFalse;
     info = {type,
@@ -95,6 +101,11 @@ tresult PLUGIN_API Vst3Component::getBusInfo(Vst::MediaType type, Vst::BusDirect
 
 tresult PLUGIN_API Vst3Component::activateBus(Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state)
 {
+    if (type == Vst::kEvent && dir == Vst::kInput && index == 0)
+    {
+        audio.setEventsActive(state != 0);
+        return kResultTrue;
+    }
     if (type != Vst::kAudio || processor().getBus(dir == Vst::kInput, index) == nullptr)
         return kResultFalse;
     // The processor switches the bus off too if it can; a bus it keeps on gets silence in

@@ -38,8 +38,12 @@ public:
     // IComponent
     tresult PLUGIN_API getControllerClassId(TUID classId) override;
     tresult PLUGIN_API setIoMode(Vst::IoMode) override { return Steinberg::kNotImplemented; }
+    // The processor's audio buses (the sidechain an auxiliary one, off until the host
+    // switches it on) and one event input for notes.
     int32 PLUGIN_API getBusCount(Vst::MediaType type, Vst::BusDirection dir) override
     {
+        if (type == Vst::kEvent)
+            return dir == Vst::kInput ? 1 : 0;
         return type == Vst::kAudio ? processor().getBusCount(dir == Vst::kInput) : 0;
     }
     tresult PLUGIN_API getBusInfo(Vst::MediaType type, Vst::BusDirection dir, int32 index, Vst::BusInfo& bus) override;

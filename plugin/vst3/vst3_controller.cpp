@@ -56,15 +56,18 @@ tresult PLUGIN_API Vst3Controller::getParameterInfo(int32 index, Vst::ParameterI
         return kInvalidArgument;
     const auto& parameter = instance->parameterAt(index);
     const int steps = parameter.getNumSteps();
-    info = {instance->idAt(index),
-            {},
-            {},
-            {},
-            parameter.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0,
-            parameter.getDefaultValue(),
-            Vst::kRootUnitId,
-            (parameter.isAutomatable() ? Vst::ParameterInfo::kCanAutomate : 0) |
-                (instance->isBypass(index) ? Vst::ParameterInfo::kIsBypass : 0)};
+    info = {
+        instance->idAt(index),
+        {},
+        {},
+        {},
+        parameter.isDiscrete() && steps > 0 && steps < 0x7fffffff ? steps - 1 : 0,
+        parameter.getDefaultValue(),
+        Vst::kRootUnitId,
+        (parameter.isAutomatable() ? Vst::ParameterInfo::kCanAutomate : 0) |
+            (instance->isBypass(index) ? Vst::ParameterInfo::kIsBypass : 0) |
+            // A choice is shown as the list of its texts.
+            (dynamic_cast<const juce::AudioParameterChoice*>(&parameter) != nullptr ? Vst::ParameterInfo::kIsList : 0)};
     copyToString128(parameter.getName(128), info.title);
     copyToString128(parameter.getName(8), info.shortTitle);
     copyToString128(parameter.getLabel(), info.units);
