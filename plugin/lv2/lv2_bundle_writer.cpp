@@ -1,7 +1,8 @@
-// Writes the LV2 bundle's description next to its binary: manifest.ttl (the plug-in, its
-// window and the factory presets by name), plugin.ttl (class, maintainer, ports with the
-// parameters' ranges, defaults and units, the window's needs) and presets.ttl (every
-// factory preset's port values and complete state), the presets in the preset order.
+// Writes the LV2 bundle's description next to its binary: manifest.ttl (the plug-in and
+// the sidechain plug-in, their windows and the factory presets by name), plugin.ttl (class,
+// maintainer, ports with the parameters' ranges, defaults, units and choices, the windows'
+// needs) and presets.ttl (every factory preset's port values and complete state, for both
+// plug-ins), the presets in the preset order.
 // Everything comes from the tables the instance is built from and from the factory preset
 // files themselves.
 //
@@ -28,11 +29,13 @@ const juce::String prefixes = "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .
                               "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
                               "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
                               "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                              "@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .\n"
                               "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
                               "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
                               "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
                               "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
                               "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+                              "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                               "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
                               "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
                               "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -59,13 +62,25 @@ juce::String number(double value)
 
 juce::String unitOf(const ParameterDefinition& definition)
 {
-    if (definition.isInteger)
+    if (definition.kind != ParameterKind::continuous)
         return {};
     if (definition.unit == ParameterUnit::Percent || definition.unit == ParameterUnit::BipolarPercent)
         return "units:pc";
     if (definition.unit == ParameterUnit::Millisecond)
         return "units:ms";
+    if (definition.unit == ParameterUnit::Decibel)
+        return "units:db";
     return {};
+}
+
+// A choice's port holds its index; the host lists the texts.
+juce::String scalePoints(const ParameterDefinition& definition)
+{
+    juce::StringArray points;
+    for (int i = 0; i < definition.numChoices; ++i)
+        points.add("[\n\t\t\trdfs:label " + literal(definition.choices[i]) + " ;\n\t\t\trdf:value " + juce::String(i) +
+                   "\n\t\t]");
+    return "\t\tlv2:portProperty lv2:enumeration ;\n\t\tlv2:scalePoint " + points.joinIntoString(" , ") + " ;\n";
 }
 
 juce::String controlPort(int index)
@@ -80,9 +95,11 @@ juce::String controlPort(int index)
          << "\t\tlv2:minimum " << number(p.minimum) << " ;\n"
          << "\t\tlv2:maximum " << number(p.maximum) << " ;\n"
          << "\t\tlv2:designation " << uri(parameterUri(index)) << " ;\n";
-    if (p.isInteger)
+    if (p.kind != ParameterKind::continuous)
         port << "\t\tlv2:portProperty lv2:integer ;\n";
-    if (p.mapping == ParameterMapping::Cubic)
+    if (p.kind == ParameterKind::choice)
+        port << scalePoints(p);
+    if (p.kind == ParameterKind::continuous && p.mapping == ParameterMapping::Cubic)
         port << "\t\tlv2:portProperty pprop:logarithmic ;\n";
     if (const auto unit = unitOf(p); unit.isNotEmpty())
         port << "\t\tunits:unit " << unit << " ;\n";
@@ -90,33 +107,46 @@ juce::String controlPort(int index)
     return port;
 }
 
-juce::String pluginDescription()
+juce::String audioPort(bool input, int channel, const juce::String& group)
+{
+    return juce::String("[\n\t\ta ") + (input ? "lv2:InputPort" : "lv2:OutputPort") + " , lv2:AudioPort ;\n" +
+           "\t\tlv2:index " + juce::String(static_cast<int>(input ? kAudioIn1 : kAudioOut1) + channel) + " ;\n" +
+           "\t\tlv2:symbol " + literal((input ? kAudioInSymbols : kAudioOutSymbols)[static_cast<size_t>(channel)]) +
+           " ;\n" + "\t\tlv2:name " + literal((input ? "Audio In " : "Audio Out ") + juce::String(channel + 1)) +
+           " ;\n\t\tpg:group " + group + " ;\n\t\tlv2:designation " + (channel == 0 ? "pg:left" : "pg:right") +
+           " ;\n\t]";
+}
+
+juce::String sidechainPort(int channel, const juce::String& group)
+{
+    return "[\n\t\ta lv2:InputPort , lv2:AudioPort ;\n\t\tlv2:index " +
+           juce::String(static_cast<int>(kSidechainIn1) + channel) + " ;\n\t\tlv2:symbol " +
+           literal(kSidechainInSymbols[static_cast<size_t>(channel)]) + " ;\n\t\tlv2:name " +
+           literal("Sidechain In " + juce::String(channel + 1)) +
+           " ;\n\t\tlv2:portProperty lv2:isSideChain , lv2:connectionOptional ;\n\t\tpg:group " + group +
+           " ;\n\t\tlv2:designation " + (channel == 0 ? "pg:left" : "pg:right") + " ;\n\t]";
+}
+
+// The port groups under the names the first release gave the stereo buses, and the sidechain's.
+juce::String groupUri(const char* symbol)
+{
+    return uri(juce::String(kPluginUri) + kParameterUriSeparator + symbol);
+}
+
+// One of the two plug-ins: the plug-in, or the sidechain plug-in with its sidechain ports.
+juce::String pluginSubject(bool withSidechain)
 {
     const auto version = juce::StringArray::fromTokens(kProductVersion, ".", "");
-    juce::String ttl = prefixes;
-
-    for (int i = 0; i < kNumParameters; ++i)
-    {
-        const auto& p = kParameterTable[static_cast<size_t>(i)];
-        ttl << uri(parameterUri(i)) << "\n\ta lv2:Parameter ;\n\trdfs:label " << literal(p.name)
-            << " ;\n\trdfs:range atom:Float ;\n\tlv2:default " << number(p.defaultValue) << " ;\n\tlv2:minimum "
-            << number(p.minimum) << " ;\n\tlv2:maximum " << number(p.maximum) << " .\n\n";
-    }
-
-    // The stereo buses, under the names the first release gave them.
-    const auto group = [](bool input)
-    { return uri(juce::String(kPluginUri) + kParameterUriSeparator + (input ? "input_group_1" : "output_group_1")); };
-    ttl << group(true)
-        << "\n\ta pg:InputGroup , pg:StereoGroup ;\n\tlv2:name \"Input\" ;\n\tlv2:symbol \"input_group_1\" .\n\n"
-        << group(false)
-        << "\n\ta pg:OutputGroup , pg:StereoGroup ;\n\tlv2:name \"Output\" ;\n\tlv2:symbol \"output_group_1\" .\n\n";
-
-    ttl << uri(kPluginUri) << "\n"
+    juce::String ttl;
+    ttl << uri(withSidechain ? kSidechainPluginUri : kPluginUri) << "\n"
         << "\ta lv2:Plugin , lv2:EnvelopePlugin ;\n"
-        << "\tpg:mainInput " << group(true) << " ;\n"
-        << "\tpg:mainOutput " << group(false) << " ;\n"
-        << "\tdoap:name " << literal(kProductName) << " ;\n"
-        << "\tdoap:description " << literal("Tempo-synchronised envelope sequencer") << " ;\n"
+        << "\tpg:mainInput " << groupUri("input_group_1") << " ;\n"
+        << "\tpg:mainOutput " << groupUri("output_group_1") << " ;\n"
+        << "\tdoap:name " << literal(withSidechain ? kProductName + " Sidechain" : kProductName) << " ;\n"
+        << "\tdoap:description "
+        << literal(withSidechain ? "Tempo-synchronised envelope sequencer, triggered by its sidechain in the audio mode"
+                                 : "Tempo-synchronised envelope sequencer")
+        << " ;\n"
         << "\tdoap:maintainer [\n\t\ta foaf:Organization ;\n\t\tfoaf:name " << literal(kManufacturer)
         << " ;\n\t\tfoaf:homepage <https://morlane.example> ;\n\t] ;\n"
         << "\tdoap:release [\n\t\ta doap:Version ;\n\t\tdoap:revision " << literal(kProductVersion) << " ;\n\t] ;\n"
@@ -125,21 +155,15 @@ juce::String pluginDescription()
         << "\tlv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options , bufsz:boundedBlockLength ;\n"
         << "\topts:supportedOption bufsz:maxBlockLength ;\n"
         << "\tlv2:extensionData state:interface ;\n"
-        << "\tui:ui " << uri(kWindowUri) << " ;\n"
+        << "\tui:ui " << uri(withSidechain ? kSidechainWindowUri : kWindowUri) << " ;\n"
         << "\tlv2:port ";
 
     juce::StringArray ports;
     for (const bool input : {true, false})
         for (int c = 0; c < 2; ++c)
-            ports.add(juce::String("[\n\t\ta ") + (input ? "lv2:InputPort" : "lv2:OutputPort") +
-                      " , lv2:AudioPort ;\n" + "\t\tlv2:index " +
-                      juce::String(static_cast<int>(input ? kAudioIn1 : kAudioOut1) + c) + " ;\n" + "\t\tlv2:symbol " +
-                      literal((input ? kAudioInSymbols : kAudioOutSymbols)[static_cast<size_t>(c)]) + " ;\n" +
-                      "\t\tlv2:name " + literal((input ? "Audio In " : "Audio Out ") + juce::String(c + 1)) +
-                      " ;\n\t\tpg:group " + group(input) + " ;\n\t\tlv2:designation " +
-                      (c == 0 ? "pg:left" : "pg:right") + " ;\n\t]");
+            ports.add(audioPort(input, c, groupUri(input ? "input_group_1" : "output_group_1")));
     ports.add("[\n\t\ta lv2:InputPort , atom:AtomPort ;\n\t\tatom:bufferType atom:Sequence ;\n"
-              "\t\tatom:supports time:Position , patch:Message ;\n\t\tlv2:designation lv2:control ;\n"
+              "\t\tatom:supports time:Position , patch:Message , midi:MidiEvent ;\n\t\tlv2:designation lv2:control ;\n"
               "\t\tlv2:portProperty lv2:connectionOptional ;\n\t\tlv2:index " +
               juce::String(static_cast<int>(kControlIn)) + " ;\n\t\tlv2:symbol " + literal(kControlInSymbol) +
               " ;\n\t\tlv2:name \"In\" ;\n\t]");
@@ -151,17 +175,47 @@ juce::String pluginDescription()
               " ;\n\t\tlv2:name \"Out\" ;\n\t]");
     for (int i = 0; i < kNumParameters; ++i)
         ports.add(controlPort(i));
+    for (int c = 0; c < 2 && withSidechain; ++c)
+        ports.add(sidechainPort(c, groupUri("sidechain_group")));
     ttl << ports.joinIntoString(" , ") << " .\n\n";
+    return ttl;
+}
 
-    ttl << uri(kWindowUri) << "\n"
+juce::String windowSubject(bool withSidechain)
+{
+    juce::String ttl;
+    ttl << uri(withSidechain ? kSidechainWindowUri : kWindowUri) << "\n"
         << "\tlv2:requiredFeature ui:idleInterface , ui:parent , <http://lv2plug.in/ns/ext/instance-access> ;\n"
         << "\tlv2:optionalFeature ui:resize , ui:noUserResize ;\n"
         << "\tlv2:extensionData ui:idleInterface ;\n";
     juce::StringArray notifications;
     for (const auto& p : kParameterTable)
-        notifications.add("[\n\t\tui:plugin " + uri(kPluginUri) + " ;\n\t\tlv2:symbol " + literal(p.id) +
-                          " ;\n\t\tui:protocol ui:floatProtocol ;\n\t]");
+        notifications.add("[\n\t\tui:plugin " + uri(withSidechain ? kSidechainPluginUri : kPluginUri) +
+                          " ;\n\t\tlv2:symbol " + literal(p.id) + " ;\n\t\tui:protocol ui:floatProtocol ;\n\t]");
     ttl << "\tui:portNotification " << notifications.joinIntoString(" , ") << " .\n";
+    return ttl;
+}
+
+juce::String pluginDescription()
+{
+    juce::String ttl = prefixes;
+
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        const auto& p = kParameterTable[static_cast<size_t>(i)];
+        ttl << uri(parameterUri(i)) << "\n\ta lv2:Parameter ;\n\trdfs:label " << literal(p.name)
+            << " ;\n\trdfs:range atom:Float ;\n\tlv2:default " << number(p.defaultValue) << " ;\n\tlv2:minimum "
+            << number(p.minimum) << " ;\n\tlv2:maximum " << number(p.maximum) << " .\n\n";
+    }
+
+    ttl << groupUri("input_group_1")
+        << "\n\ta pg:InputGroup , pg:StereoGroup ;\n\tlv2:name \"Input\" ;\n\tlv2:symbol \"input_group_1\" .\n\n"
+        << groupUri("output_group_1")
+        << "\n\ta pg:OutputGroup , pg:StereoGroup ;\n\tlv2:name \"Output\" ;\n\tlv2:symbol \"output_group_1\" .\n\n"
+        << groupUri("sidechain_group") << "\n\ta pg:InputGroup , pg:StereoGroup ;\n\tpg:sideChainOf "
+        << groupUri("input_group_1") << " ;\n\tlv2:name \"Sidechain\" ;\n\tlv2:symbol \"sidechain_group\" .\n\n";
+
+    ttl << pluginSubject(false) << pluginSubject(true) << windowSubject(false) << "\n" << windowSubject(true);
     return ttl;
 }
 
@@ -198,16 +252,25 @@ std::vector<Preset> readPresets(const juce::File& folder)
     return presets;
 }
 
+// The factory presets belong to both plug-ins.
+juce::String appliesTo()
+{
+    return uri(kPluginUri) + " , " + uri(kSidechainPluginUri);
+}
+
 juce::String manifest(const juce::String& binary, const std::vector<Preset>& presets)
 {
     juce::String ttl = prefixes;
     const auto binaryUri = uri(juce::URL::addEscapeChars(binary, false));
-    ttl << uri(kPluginUri) << "\n\ta lv2:Plugin ;\n\tlv2:binary " << binaryUri
-        << " ;\n\trdfs:seeAlso <plugin.ttl> .\n\n"
-        << uri(kWindowUri) << "\n\ta ui:X11UI ;\n\tlv2:binary " << binaryUri << " ;\n\trdfs:seeAlso <plugin.ttl> .\n";
+    for (const auto* plugin : {kPluginUri, kSidechainPluginUri})
+        ttl << uri(plugin) << "\n\ta lv2:Plugin ;\n\tlv2:binary " << binaryUri
+            << " ;\n\trdfs:seeAlso <plugin.ttl> .\n\n";
+    for (const auto* window : {kWindowUri, kSidechainWindowUri})
+        ttl << uri(window) << "\n\ta ui:X11UI ;\n\tlv2:binary " << binaryUri << " ;\n\trdfs:seeAlso <plugin.ttl> .\n"
+            << (window == kWindowUri ? "\n" : "");
     for (const auto& preset : presets)
         ttl << "\n"
-            << uri(preset.uri) << "\n\ta pset:Preset ;\n\tlv2:appliesTo " << uri(kPluginUri) << " ;\n\trdfs:label "
+            << uri(preset.uri) << "\n\ta pset:Preset ;\n\tlv2:appliesTo " << appliesTo() << " ;\n\trdfs:label "
             << literal(preset.name) << " ;\n\trdfs:seeAlso <presets.ttl> .\n";
     return ttl;
 }
@@ -221,7 +284,7 @@ juce::String presetDescriptions(const std::vector<Preset>& presets)
         for (int i = 0; i < kNumParameters; ++i)
             ports.add("[\n\t\tlv2:symbol " + literal(kParameterTable[static_cast<size_t>(i)].id) +
                       " ;\n\t\tpset:value " + number(preset.values[static_cast<size_t>(i)]) + " ;\n\t]");
-        ttl << uri(preset.uri) << "\n\ta pset:Preset ;\n\tlv2:appliesTo " << uri(kPluginUri) << " ;\n\trdfs:label "
+        ttl << uri(preset.uri) << "\n\ta pset:Preset ;\n\tlv2:appliesTo " << appliesTo() << " ;\n\trdfs:label "
             << literal(preset.name) << " ;\n\tlv2:port " << ports.joinIntoString(" , ") << " ;\n\tstate:state [\n\t\t"
             << uri(kStateKeyUri) << " " << literal(preset.state) << " ;\n\t] .\n\n";
     }

@@ -8,7 +8,7 @@
 
 namespace morlane::lv2
 {
-// The seven parameter ports as the instance reads them. A port's value belongs to the host;
+// The parameter ports as the instance reads them. A port's value belongs to the host;
 // the instance takes it whenever the host changes it, so that changes made elsewhere (the
 // plug-in's window, a preset, a restored state) stand until the host moves that control.
 // Ports start from the parameters' defaults: a port-only host's other values count from the

@@ -86,8 +86,9 @@ Lv2PluginInstance::Lv2PluginInstance(double rate, const LV2_Feature* const* feat
     processor.setPlayHead(&playHead);
     processor.setRateAndBufferSizeDetails(sampleRate, maxBlock);
     processor.prepareToPlay(sampleRate, maxBlock);
-    scratch.setSize(2, maxBlock);
+    scratch.setSize(4, maxBlock);
     scratch.clear();
+    midi.ensureSize(MorlaneTemplateAudioProcessor::kMidiBufferBytes);
     processor.addListener(this);
 }
 
@@ -116,8 +117,12 @@ void Lv2PluginInstance::connect(std::uint32_t port, void* data) noexcept
     case kNotifyOut:
         notifyPort = static_cast<LV2_Atom_Sequence*>(data);
         break;
+    case kSidechainIn1:
+    case kSidechainIn2:
+        sidechainIn[port - kSidechainIn1] = static_cast<const float*>(data);
+        break;
     default:
-        if (port >= kFirstParameterPort && port < kNumPorts)
+        if (port >= kFirstParameterPort && port < kEndOfParameterPorts)
             parameterPorts.connect(static_cast<int>(port - kFirstParameterPort), static_cast<const float*>(data));
         break;
     }
@@ -187,6 +192,7 @@ void Lv2PluginInstance::run(std::uint32_t samples) noexcept
 
     std::uint32_t processed = 0;
     std::optional<HostPosition> told;
+    midiEventCount = nextMidiEvent = 0;
     if (control != nullptr && urids.has_value() && control->atom.type == urids->atomSequence)
     {
         for (const auto* event = lv2_atom_sequence_begin(&control->body);
@@ -201,6 +207,19 @@ void Lv2PluginInstance::run(std::uint32_t samples) noexcept
 void Lv2PluginInstance::readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
                                   std::optional<HostPosition>& told) noexcept
 {
+    if (event.body.type == urids->midiEvent)
+    {
+        // Kept until the samples it falls on are processed (a message after the block's
+        // last sample acts at that sample); what does not fit the room is dropped.
+        if (midiEventCount == static_cast<int>(midiEvents.size()) || event.body.size == 0 || event.body.size > 3)
+            return;
+        auto& kept = midiEvents[static_cast<size_t>(midiEventCount++)];
+        const auto last = static_cast<int64_t>(std::max<std::uint32_t>(samples, 1) - 1);
+        kept.frame = static_cast<std::uint32_t>(std::clamp<int64_t>(event.time.frames, processed, last));
+        kept.size = static_cast<int>(event.body.size);
+        std::memcpy(kept.bytes, LV2_ATOM_BODY_CONST(&event.body), event.body.size);
+        return;
+    }
     if (event.body.type != urids->atomObject && event.body.type != urids->atomBlank)
         return;
     const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event.body);
@@ -235,12 +254,15 @@ void Lv2PluginInstance::process(std::uint32_t start, std::uint32_t end,
                                 const std::optional<HostPosition>& told) noexcept
 {
     bool first = true;
+    // The sidechain goes to the processor only when the host connected it (one port: both sides).
+    const float* sidechain[2] = {sidechainIn[0], sidechainIn[1] != nullptr ? sidechainIn[1] : sidechainIn[0]};
+    const int channels = sidechain[0] != nullptr ? 4 : 2;
     while (start < end)
     {
         const int n = static_cast<int>(std::min<std::uint32_t>(end - start, static_cast<std::uint32_t>(maxBlock)));
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < channels; ++c)
         {
-            const float* in = audioIn[static_cast<size_t>(c)];
+            const float* in = c < 2 ? audioIn[static_cast<size_t>(c)] : sidechain[c - 2];
             if (in != nullptr)
                 scratch.copyFrom(c, 0, in + start, n);
             else
@@ -248,13 +270,39 @@ void Lv2PluginInstance::process(std::uint32_t start, std::uint32_t end,
         }
         playHead.tell(first ? told : std::nullopt);
         first = false;
-        juce::AudioBuffer<float> block(scratch.getArrayOfWritePointers(), 2, 0, n);
+        fillMidi(start, start + static_cast<std::uint32_t>(n));
+        juce::AudioBuffer<float> block(scratch.getArrayOfWritePointers(), channels, 0, n);
         processor.processBlock(block, midi);
+        if (const int chosen = processor.lastBlockReport().chosenPattern; chosen >= 0)
+            followPattern(chosen);
         for (int c = 0; c < 2; ++c)
             if (float* out = audioOut[static_cast<size_t>(c)]; out != nullptr)
                 std::copy(block.getReadPointer(c), block.getReadPointer(c) + n, out + start);
         start += static_cast<std::uint32_t>(n);
     }
+}
+
+void Lv2PluginInstance::fillMidi(std::uint32_t start, std::uint32_t end) noexcept
+{
+    midi.clear();
+    for (; nextMidiEvent < midiEventCount; ++nextMidiEvent)
+    {
+        const auto& event = midiEvents[static_cast<size_t>(nextMidiEvent)];
+        if (event.frame >= end)
+            break;
+        midi.addEvent(event.bytes, event.size, static_cast<int>(event.frame - start));
+    }
+}
+
+void Lv2PluginInstance::followPattern(int patternIndex) noexcept
+{
+    constexpr auto index = static_cast<size_t>(kPatternNumberIndex);
+    auto* parameter = parameters[index];
+    parameter->setValue(parameter->convertTo0to1(static_cast<float>(patternIndex + 1)));
+    values[index]->store(parameter->convertFrom0to1(parameter->getValue()));
+    // The window's controls hear of it at its next turn, and it writes the host's port.
+    feed.taken(kPatternNumberIndex);
+    writeBack.changedInPlugin(kPatternNumberIndex);
 }
 
 void Lv2PluginInstance::notify() noexcept

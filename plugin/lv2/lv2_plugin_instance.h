@@ -24,10 +24,13 @@ namespace morlane::lv2
 // One LV2 instance of the plug-in: the processor behind the LV2 ports. Per block it takes
 // the parameter ports the host changed, follows the host's time:Position messages (split
 // at the sample each arrives on; between messages the processor carries the transport on),
-// answers patch:Get and tells every parameter change as patch:Set on the notify port (and
-// every other change of the state as state:StateChanged), and keeps the processor's state
-// under the key every earlier release used. Without the host's
-// URID map (port-only hosts) the ports alone drive it. It never touches the display.
+// hands the processor the MIDI events of the control port at their samples and the
+// sidechain ports when the host connected them, answers patch:Get and tells every
+// parameter change as patch:Set on the notify port (and every other change of the state as
+// state:StateChanged; a pattern a note chose is such a change, written back to the host's
+// port too), and keeps the processor's state under the key every earlier release used.
+// Without the host's URID map (port-only hosts) the ports alone drive it. It never touches
+// the display.
 class Lv2PluginInstance : private juce::AudioProcessorListener
 {
 public:
@@ -71,6 +74,10 @@ private:
     void readEvent(const LV2_Atom_Event& event, std::uint32_t samples, std::uint32_t& processed,
                    std::optional<HostPosition>& told) noexcept;
     void process(std::uint32_t start, std::uint32_t end, const std::optional<HostPosition>& told) noexcept;
+    // The block's MIDI events from `start` on, up to `end`, into the processor's buffer.
+    void fillMidi(std::uint32_t start, std::uint32_t end) noexcept;
+    // A note chose a pattern: "PatternNumber" follows, as a change of the plug-in's own.
+    void followPattern(int patternIndex) noexcept;
     void notify() noexcept;
 
     juce::ScopedJuceInitialiser_GUI framework;
@@ -88,13 +95,24 @@ private:
 
     std::array<const float*, 2> audioIn{};
     std::array<float*, 2> audioOut{};
+    std::array<const float*, 2> sidechainIn{};
     const LV2_Atom_Sequence* control = nullptr;
     LV2_Atom_Sequence* notifyPort = nullptr;
     Lv2ControlPorts parameterPorts;
 
     PlayHead playHead;
-    juce::AudioBuffer<float> scratch;
+    juce::AudioBuffer<float> scratch; // main input then sidechain, as the processor's buffer holds them
     juce::MidiBuffer midi;
+
+    // The MIDI events of the block being run, in their order, as the control port brought them.
+    struct MidiEvent
+    {
+        std::uint32_t frame;
+        std::uint8_t bytes[3];
+        int size;
+    };
+    std::array<MidiEvent, MorlaneTemplateAudioProcessor::kMaxMidiEventsPerBlock> midiEvents{};
+    int midiEventCount = 0, nextMidiEvent = 0;
 
     std::array<float, kNumParameters> lastTold{};
     bool tellAll = false;

@@ -3,6 +3,7 @@
 #include "plugin/lv2/lv2_ports.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/time/time.h>
@@ -30,7 +31,7 @@ Lv2Urids::Lv2Urids(const LV2_URID_Map& map)
       patchGet(mapped(map, LV2_PATCH__Get)), patchSet(mapped(map, LV2_PATCH__Set)),
       patchProperty(mapped(map, LV2_PATCH__property)), patchValue(mapped(map, LV2_PATCH__value)),
       stateKey(mapped(map, kStateKeyUri)), programKey(mapped(map, kProgramKeyUri)),
-      stateChanged(mapped(map, LV2_STATE__StateChanged))
+      stateChanged(mapped(map, LV2_STATE__StateChanged)), midiEvent(mapped(map, LV2_MIDI__MidiEvent))
 {
     for (int i = 0; i < kNumParameters; ++i)
         parameters[static_cast<size_t>(i)] = mapped(map, parameterUri(i));

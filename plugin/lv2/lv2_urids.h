@@ -19,6 +19,7 @@ struct Lv2Urids
         timeBeatsPerBar;
     LV2_URID patchGet, patchSet, patchProperty, patchValue;
     LV2_URID stateKey, programKey, stateChanged;
+    LV2_URID midiEvent;
     // The parameters as plug-in properties, in host index order.
     std::array<LV2_URID, kNumParameters> parameters;
 };

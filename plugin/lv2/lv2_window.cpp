@@ -48,7 +48,8 @@ LV2UI_Widget Lv2Window::widget() noexcept
 
 void Lv2Window::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format, const void* buffer) noexcept
 {
-    if (format != 0 || size != sizeof(float) || buffer == nullptr || port < kFirstParameterPort || port >= kNumPorts)
+    if (format != 0 || size != sizeof(float) || buffer == nullptr || port < kFirstParameterPort ||
+        port >= kEndOfParameterPorts)
         return;
     const auto index = port - kFirstParameterPort;
     const float value = *static_cast<const float*>(buffer);
