@@ -33,6 +33,13 @@
 //   --host-set SYM=VAL@N  before block N the host sets a parameter port, and tells the window
 //   --stopped N         run no plug-in block before block N, as hosts with a stopped
 //                       transport do (the window's idle goes on)
+//   --note F:N[:V]      a MIDI note-on of note N (velocity V, 100 if not given) on the control
+//                       port at sample F of the file, in the block that holds it at its offset
+//   --sidechain FILE    connect the sidechain ports (lv2:isSideChain; the sidechain plug-in's)
+//                       to this WAV file's audio (a mono file's channel on both); without it
+//                       they stay unconnected
+//
+// With --realtime, every eighth block also carries 64 note-ons, pattern notes among them.
 
 #include "lv2_host_window.h"
 
@@ -51,6 +58,7 @@
 #include <lv2/atom/util.h>
 #pragma GCC diagnostic pop
 #include <lv2/buf-size/buf-size.h>
+#include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
@@ -60,6 +68,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -229,8 +239,17 @@ void printUnit(LilvWorld* world, const LilvPlugin* plugin, const LilvPort* port,
     lilv_node_free(unitKey);
 }
 // What the command line asks for (see the top of this file).
+// A note-on to send: its sample in the file, note and velocity.
+struct Note
+{
+    int frame;
+    std::uint8_t note, velocity;
+};
+
 struct HostOptions
 {
+    std::vector<Note> notes; // in order of their samples
+    std::string sidechainPath;
     std::string statePath, stateTextPath, pausePath, replayPath;
     std::map<std::string, float> controls;
     double positionBpm = 0.0;
@@ -282,6 +301,18 @@ std::optional<HostOptions> readOptions(int argc, char** argv)
             options.windowChanges.emplace(std::atoi(argv[++i]), option == "--open-window");
         else if (option == "--stopped" && hasValue)
             options.stoppedBlocks = std::atoi(argv[++i]);
+        else if (option == "--note" && hasValue)
+        {
+            int frame = 0, note = 0, velocity = 100;
+            if (std::sscanf(argv[++i], "%d:%d:%d", &frame, &note, &velocity) < 2)
+            {
+                fail("--note wants FRAME:NOTE[:VELOCITY]");
+                return std::nullopt;
+            }
+            options.notes.push_back({frame, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity)});
+        }
+        else if (option == "--sidechain" && hasValue)
+            options.sidechainPath = argv[++i];
         else if (option == "--host-set" && hasValue)
         {
             const std::string setting = argv[++i];
@@ -295,7 +326,25 @@ std::optional<HostOptions> readOptions(int argc, char** argv)
             return std::nullopt;
         }
     }
+    std::stable_sort(options.notes.begin(), options.notes.end(),
+                     [](const Note& a, const Note& b) { return a.frame < b.frame; });
     return options;
+}
+
+// The file's audio on two channels (a mono file's channel on both), or nothing.
+std::optional<juce::AudioBuffer<float>> readStereo(const std::string& path, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(path)));
+    if (reader == nullptr)
+        return std::nullopt;
+    sampleRate = reader->sampleRate;
+    juce::AudioBuffer<float> audio(2, static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    if (reader->numChannels == 1)
+        audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
+    return audio;
 }
 
 } // namespace
@@ -310,17 +359,14 @@ int main(int argc, char** argv)
         return 1;
     auto commandLine = *parsed;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(inPath)));
-    if (reader == nullptr)
+    double sampleRate = 0.0, sidechainRate = 0.0;
+    auto read = readStereo(inPath, sampleRate);
+    if (!read)
         return fail("cannot read " + inPath);
-    const double sampleRate = reader->sampleRate;
-    juce::AudioBuffer<float> audio(2, static_cast<int>(reader->lengthInSamples));
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    if (reader->numChannels == 1)
-        audio.copyFrom(1, 0, audio, 0, 0, audio.getNumSamples());
-    reader.reset();
+    juce::AudioBuffer<float> audio = std::move(*read);
+    std::optional<juce::AudioBuffer<float>> sidechainAudio;
+    if (!commandLine.sidechainPath.empty() && !(sidechainAudio = readStereo(commandLine.sidechainPath, sidechainRate)))
+        return fail("cannot read " + commandLine.sidechainPath);
     std::vector<RecordedRun> recording;
     if (!commandLine.replayPath.empty())
     {
@@ -376,13 +422,21 @@ int main(int argc, char** argv)
     LilvNode* controlClass = lilv_new_uri(world, LILV_URI_CONTROL_PORT);
     LilvNode* atomClass = lilv_new_uri(world, LV2_ATOM__AtomPort);
     LilvNode* inputClass = lilv_new_uri(world, LILV_URI_INPUT_PORT);
-    int audioIns = 0, audioOuts = 0;
+    LilvNode* sideChain = lilv_new_uri(world, LV2_CORE_PREFIX "isSideChain");
+    std::vector<float> sidechainIn[2] = {std::vector<float>(kBlockSize), std::vector<float>(kBlockSize)};
+    int audioIns = 0, audioOuts = 0, sidechainIns = 0;
     uint32_t controlPort = UINT32_MAX, notifyPort = UINT32_MAX;
     for (uint32_t p = 0; p < numPorts; ++p)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
         const bool input = lilv_port_is_a(plugin, port, inputClass);
-        if (lilv_port_is_a(plugin, port, audioClass))
+        if (lilv_port_is_a(plugin, port, audioClass) && lilv_port_has_property(plugin, port, sideChain))
+        {
+            if (sidechainAudio.has_value() && sidechainIns < 2)
+                lilv_instance_connect_port(instance, p, sidechainIn[sidechainIns].data());
+            ++sidechainIns;
+        }
+        else if (lilv_port_is_a(plugin, port, audioClass))
             lilv_instance_connect_port(instance, p, input ? in[audioIns++].data() : out[audioOuts++].data());
         else if (lilv_port_is_a(plugin, port, atomClass))
         {
@@ -404,8 +458,13 @@ int main(int argc, char** argv)
                 printUnit(world, plugin, port, symbol);
         }
     }
-    if (audioIns != 2 || audioOuts != 2 || controlPort == UINT32_MAX || notifyPort == UINT32_MAX)
+    if (audioIns != 2 || audioOuts != 2 || (sidechainIns != 0 && sidechainIns != 2) || controlPort == UINT32_MAX ||
+        notifyPort == UINT32_MAX)
         return fail("unexpected ports");
+    if (sidechainAudio.has_value() && sidechainIns == 0)
+        return fail("the plug-in has no sidechain ports");
+    if (sidechainAudio.has_value() && sidechainRate != sampleRate)
+        return fail("the sidechain file has another sample rate");
 
     if (!commandLine.statePath.empty() || !commandLine.stateTextPath.empty())
     {
@@ -466,6 +525,14 @@ int main(int argc, char** argv)
             std::fill(in[c].begin(), in[c].end(), 0.0f);
         for (int c = 0; c < 2 && count > 0; ++c)
             std::copy(audio.getReadPointer(c, start), audio.getReadPointer(c, start) + count, in[c].begin());
+        for (int c = 0; c < 2 && sidechainAudio.has_value(); ++c)
+        {
+            std::fill(sidechainIn[c].begin(), sidechainIn[c].end(), 0.0f);
+            const int available = std::min(count, sidechainAudio->getNumSamples() - start);
+            if (available > 0)
+                std::copy(sidechainAudio->getReadPointer(c, start),
+                          sidechainAudio->getReadPointer(c, start) + available, sidechainIn[c].begin());
+        }
         {
             const morlane::test::WatchedRegion watched;
             lilv_instance_run(instance, static_cast<uint32_t>(std::max(count, 0)));
@@ -497,6 +564,32 @@ int main(int argc, char** argv)
         lv2_atom_forge_key(&forge, urids(LV2_TIME__beatsPerMinute));
         lv2_atom_forge_float(&forge, static_cast<float>(commandLine.positionBpm));
         lv2_atom_forge_pop(&forge, &object);
+    };
+
+    // The note-ons of the samples [start, start + count), after what a block sends at its start.
+    size_t nextNote = 0;
+    const auto notes = [&](int start, int count)
+    {
+        for (; nextNote < commandLine.notes.size() && commandLine.notes[nextNote].frame < start + count; ++nextNote)
+        {
+            const auto& note = commandLine.notes[nextNote];
+            const std::uint8_t message[3] = {0x90, note.note, note.velocity};
+            lv2_atom_forge_frame_time(&forge, std::max(note.frame - start, 0));
+            lv2_atom_forge_atom(&forge, 3, urids(LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write(&forge, message, 3);
+        }
+    };
+    // A storm: 64 note-ons across the block, every pattern note among them.
+    const auto storm = [&](int count)
+    {
+        for (int k = 0; k < 64; ++k)
+        {
+            const std::uint8_t message[3] = {0x90, static_cast<std::uint8_t>(k % 2 == 0 ? 36 + k % 8 : 60 + k % 12),
+                                             static_cast<std::uint8_t>(k % 5 == 0 ? 0 : 100)};
+            lv2_atom_forge_frame_time(&forge, k * std::max(count - 1, 0) / 63);
+            lv2_atom_forge_atom(&forge, 3, urids(LV2_MIDI__MidiEvent));
+            lv2_atom_forge_write(&forge, message, 3);
+        }
     };
 
     Lv2HostWindow window(plugin, instance, &map, &unmap, controlValues, controlSymbols);
@@ -570,7 +663,8 @@ int main(int argc, char** argv)
             continue;
         const bool tell = commandLine.positionBpm > 0.0 && (start == 0 || (commandLine.realtime && index % 4 == 1));
         const bool ask = commandLine.realtime && index % 5 == 2;
-        block(start, std::min(kBlockSize, length - start),
+        const int count = std::min(kBlockSize, length - start);
+        block(start, count,
               [&]
               {
                   if (tell)
@@ -582,6 +676,9 @@ int main(int argc, char** argv)
                       lv2_atom_forge_object(&forge, &object, 0, urids(LV2_PATCH__Get));
                       lv2_atom_forge_pop(&forge, &object);
                   }
+                  if (commandLine.realtime && index % 8 == 3)
+                      storm(count);
+                  notes(start, count);
               });
     }
     if (commandLine.printTold)
@@ -608,7 +705,7 @@ int main(int argc, char** argv)
     window.close();
     lilv_instance_deactivate(instance);
     lilv_instance_free(instance);
-    for (auto* node : {audioClass, controlClass, atomClass, inputClass, uri})
+    for (auto* node : {audioClass, controlClass, atomClass, inputClass, sideChain, uri})
         lilv_node_free(node);
     lilv_world_free(world);
 

@@ -124,7 +124,7 @@ TEST_F(Lv2HostsTest, ToolsListThePluginItsClassSevenParameterPortsAndTheFactoryP
 TEST_F(Lv2HostsTest, ControlPortsCarryTheirParametersUnits)
 {
     // As hosts read them: the port's units:unit and that unit's symbol in the LV2 units
-    // vocabulary. The whole numbers have none.
+    // vocabulary. The whole numbers and the choices have none.
     writeInput(512);
     const auto run = host({"--units"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -132,12 +132,13 @@ TEST_F(Lv2HostsTest, ControlPortsCarryTheirParametersUnits)
     {
         SCOPED_TRACE(p.id);
         const std::string line = "unit " + std::string(p.id) + " ";
-        if (p.isInteger)
+        const auto unit = p.unit == morlane::ParameterUnit::Millisecond ? "ms\n"
+                          : p.unit == morlane::ParameterUnit::Decibel   ? "dB\n"
+                                                                        : "%\n";
+        if (p.kind != morlane::ParameterKind::continuous)
             EXPECT_EQ(run.out.find(line), std::string::npos) << run.out;
         else
-            EXPECT_NE(run.out.find(line + (p.unit == morlane::ParameterUnit::Millisecond ? "ms\n" : "%\n")),
-                      std::string::npos)
-                << run.out;
+            EXPECT_NE(run.out.find(line + unit), std::string::npos) << run.out;
     }
 }
 
@@ -468,18 +469,18 @@ TEST_F(Lv2HostsTest, HostsReadTheDefaultsAndARestoredStatesValues)
     const auto fresh = host({"--values"});
     ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
     auto values = valuesFrom(fresh.out);
-    ASSERT_EQ(values.size(), 7u) << fresh.out;
+    ASSERT_EQ(values.size(), morlane::kParameterTable.size()) << fresh.out;
     for (const auto& p : morlane::kParameterTable)
         EXPECT_EQ(values[p.id], p.defaultValue) << p.id;
 
     // A restored state's values, whatever the ports said before it (sessions of the first
     // release stored no port values at all).
     MorlaneTemplateAudioProcessor edited;
-    const std::map<juce::String, float> stored = {{morlane::kParameter_PatternNumber, 4.0f},
-                                                  {morlane::kParameter_SequencerRateD, 8.0f},
-                                                  {morlane::kParameter_SequencerSwing, 62.0f},
-                                                  {morlane::kParameter_EnvelopeLag, 40.0f},
-                                                  {morlane::kParameter_EnvelopeDepth, 0.0f}};
+    const std::map<juce::String, float> stored = {
+        {morlane::kParameter_PatternNumber, 4.0f},   {morlane::kParameter_SequencerRateD, 8.0f},
+        {morlane::kParameter_SequencerSwing, 62.0f}, {morlane::kParameter_EnvelopeLag, 40.0f},
+        {morlane::kParameter_EnvelopeDepth, 0.0f},   {morlane::kParameter_TriggerThreshold, -40.0f},
+        {morlane::kParameter_OneShot, 1.0f}};
     formats::applyParameters(edited, stored);
     juce::MemoryBlock chunk;
     edited.getStateInformation(chunk);

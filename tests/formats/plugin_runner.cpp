@@ -121,10 +121,13 @@ int main(int argc, char** argv)
     if (instance == nullptr)
         return fail("cannot create an instance: " + error);
 
+    // The main buses as the file's channels; a sidechain as the plug-in has it (off until asked for).
     const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
+    auto layout = instance->getBusesLayout();
+    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
+        return fail("the plug-in has no main buses");
+    layout.inputBuses.getReference(0) = set;
+    layout.outputBuses.getReference(0) = set;
     if (!instance->setBusesLayout(layout))
         return fail("the plug-in refuses " + set.getDescription());
 

@@ -78,6 +78,38 @@ double savedParameter(const juce::MemoryBlock& state, const juce::String& id)
     return parameter != nullptr ? parameter->getDoubleAttribute("value") : std::nan("");
 }
 
+// The parameters this release adds, which 3.0.1 does not know, and their defaults.
+const std::pair<const char*, double> kTriggerDefaults[] = {
+    {"TriggerMode", 0.0}, {"TriggerThreshold", -24.0}, {"TriggerHoldoff", 50.0}, {"OneShot", 0.0}};
+
+// A component state's document as single-line text, without the trigger parameters.
+juce::String documentWithoutTriggers(const juce::MemoryBlock& state)
+{
+    auto document = documentOf(state);
+    if (document == nullptr)
+        return {};
+    if (auto* parameters = document->getChildByName("Parameters"))
+        for (const auto& [id, defaultValue] : kTriggerDefaults)
+            while (auto* parameter = parameters->getChildByAttribute("id", id))
+                parameters->removeChildElement(parameter, true);
+    return document->toString(juce::XmlElement::TextFormat().singleLine());
+}
+
+// The trailer after the chunk: the last 60 bytes.
+juce::MemoryBlock trailerOf(const juce::MemoryBlock& state)
+{
+    return state.getSize() < 60 ? juce::MemoryBlock() : juce::MemoryBlock(state.begin() + state.getSize() - 60, 60);
+}
+
+// The host moves every trigger parameter away from its default.
+void moveTheTriggers(RawPlugin& plugin)
+{
+    ParameterChanges changes;
+    for (const auto& [title, value] : host::kTriggerSessionValues)
+        changes.set(plugin.parameterID(title), value);
+    passesUnchanged(plugin, &changes);
+}
+
 // A home with the per-user factory presets, as 3.0.1 always took them: a fresh instance
 // names the same default preset as it did (without them it names the bundle's own).
 class Compatibility : public testing::Test
@@ -108,23 +140,45 @@ protected:
     host::Vst3Module module{host::bundleUnderTest()};
 };
 
-// Where the module answers otherwise than 3.0.1, on purpose: the fixture's line, and ours.
-const std::pair<const char*, const char*> kAnswersChanged[] = {
-    // A class asked for an interface it lacks: kNoInterface, as the SDK defines it.
-    {"createInstance(component as IEditController) 1 0", "createInstance(component as IEditController) -1 0"},
-    // More buses than the plug-in has are refused (3.0.1 answered kResultOk).
-    {"setBusArrangements two inputs 0: in 0 0x3 (2), out 0 0x3 (2)",
-     "setBusArrangements two inputs 1: in 0 0x3 (2), out 0 0x3 (2)"},
+// Where the module answers otherwise than 3.0.1, on purpose: the fixture's lines, and ours.
+// What this release adds (the sidechain and event buses, the trigger parameters before the
+// bypass) comes in beside 3.0.1's answers, which stay as they were; the added parameters'
+// answers are answers-additions.txt (tests/host/fixtures/README.md), in before `now`.
+struct AnswersChanged
+{
+    const char* before;
+    const char* now;
+    bool additionsBefore = false;
 };
 
-TEST(Vst3Answers, TheModuleAnswersAsReleaseThreePointZeroOne)
+const AnswersChanged kAnswersChanged[] = {
+    // A class asked for an interface it lacks: kNoInterface, as the SDK defines it.
+    {"createInstance(component as IEditController) 1 0", "createInstance(component as IEditController) -1 0"},
+    // The sidechain: an auxiliary input, off until the host switches it on.
+    {"buses audio in 1\n  bus 0 0: media 0 direction 0 channels 2 name \"Input\" type 0 flags 1\n  bus 1 1\n",
+     "buses audio in 2\n  bus 0 0: media 0 direction 0 channels 2 name \"Input\" type 0 flags 1\n"
+     "  bus 1 0: media 0 direction 0 channels 2 name \"Sidechain\" type 1 flags 0\n  bus 2 1\n"},
+    // The notes: one event input.
+    {"buses event in 0\n  bus 0 1\n",
+     "buses event in 1\n  bus 0 0: media 1 direction 0 channels 16 name \"MIDI In\" type 0 flags 1\n  bus 1 1\n"},
+    {"getBusArrangement(in, 1) 1\nactivateBus(audio in 1) 1\nactivateBus(event in 0) 1\n",
+     "getBusArrangement(in, 1) 0\nactivateBus(audio in 1) 0\nactivateBus(event in 0) 0\n"},
+    // The four trigger parameters, then the bypass.
+    {"parameters 8\n", "parameters 12\n"},
+    {"parameter 7 0: id 1652125811 \"Bypass\"", "parameter 11 0: id 1652125811 \"Bypass\"", true},
+};
+
+TEST(Vst3Answers, TheModuleAnswersAsReleaseThreePointZeroOneWithTheAdditions)
 {
     juce::String fixture = host::sessionFixtureFolder().getChildFile("answers-3.0.1.txt").loadFileAsString();
+    const auto additions = host::sessionFixtureFolder().getChildFile("answers-additions.txt").loadFileAsString();
     ASSERT_TRUE(fixture.isNotEmpty());
-    for (const auto& [before, now] : kAnswersChanged)
+    ASSERT_TRUE(additions.startsWith("parameter 7 0: ")) << additions;
+    for (const auto& change : kAnswersChanged)
     {
-        ASSERT_TRUE(fixture.contains(before)) << before;
-        fixture = fixture.replace(before, now);
+        ASSERT_TRUE(fixture.contains(change.before)) << change.before;
+        ASSERT_EQ(fixture.indexOf(change.before), fixture.lastIndexOf(change.before)) << "not once: " << change.before;
+        fixture = fixture.replace(change.before, (change.additionsBefore ? additions : juce::String()) + change.now);
     }
     const auto expected = linesOf(fixture.toStdString());
     const auto actual = linesOf(host::describeVst3Answers(host::bundleUnderTest()));
@@ -136,7 +190,10 @@ TEST(Vst3Answers, TheModuleAnswersAsReleaseThreePointZeroOne)
     }
 }
 
-TEST_F(Compatibility, SessionsOfThreePointZeroOneRestoreAndSaveIdentically)
+// 3.0.1's sessions restore with the trigger parameters at their defaults, whatever they
+// were before (3.0.1 played as the defaults do), and what is saved then is 3.0.1's session
+// with the four beside its seven: the same document without them, the same trailer.
+TEST_F(Compatibility, SessionsOfThreePointZeroOneRestoreWithTheTriggersAtTheirDefaults)
 {
     for (const auto& fixture : host::kSessionFixtures)
     {
@@ -145,15 +202,20 @@ TEST_F(Compatibility, SessionsOfThreePointZeroOneRestoreAndSaveIdentically)
         ASSERT_GT(saved.getSize(), 60u);
         RawPlugin plugin;
         open(plugin);
+        moveTheTriggers(plugin);
         ASSERT_TRUE(restore(plugin, saved));
         EXPECT_EQ(plugin.controller->getParamNormalized(kBypass), fixture.bypassed ? 1.0 : 0.0);
         // The busy patterns shape the audio unless the session was bypassed; the default passes it.
         EXPECT_EQ(passesUnchanged(plugin), fixture.bypassed || !fixture.busy);
-        EXPECT_TRUE(plugin.getState() == saved);
+        const auto state = plugin.getState();
+        EXPECT_EQ(documentWithoutTriggers(state), documentWithoutTriggers(saved));
+        EXPECT_TRUE(trailerOf(state) == trailerOf(saved));
+        for (const auto& [id, defaultValue] : kTriggerDefaults)
+            EXPECT_EQ(savedParameter(state, id), defaultValue) << id;
     }
 }
 
-TEST_F(Compatibility, WhatTheModuleSavesIsWhatThreePointZeroOneSaved)
+TEST_F(Compatibility, WhatTheModuleSavesIsWhatThreePointZeroOneSavedWithTheTriggersBeside)
 {
     for (const auto& fixture : host::kSessionFixtures)
     {
@@ -173,8 +235,75 @@ TEST_F(Compatibility, WhatTheModuleSavesIsWhatThreePointZeroOneSaved)
             bypass.set(kBypass, 1.0);
             passesUnchanged(plugin, &bypass);
         }
-        EXPECT_TRUE(plugin.getState() == host::readSessionFixture(fixture));
+        const auto state = plugin.getState();
+        const auto saved = host::readSessionFixture(fixture);
+        EXPECT_EQ(documentWithoutTriggers(state), documentWithoutTriggers(saved));
+        EXPECT_TRUE(trailerOf(state) == trailerOf(saved));
+        for (const auto& [id, defaultValue] : kTriggerDefaults)
+            EXPECT_EQ(savedParameter(state, id), defaultValue) << id;
     }
+}
+
+// A session of this release (made by this build, tests/host/fixtures/README.md) is what
+// 3.0.1 reads: its chunk and trailer framed as 3.0.1 framed them, its document 3.0.1's
+// document of the same state (busy.vst3state) with the trigger parameters as four more
+// "PARAM" elements of the same form, which 3.0.1's reader passes over (it takes each
+// parameter it knows by its "id"). This build restores it and saves it unchanged.
+TEST_F(Compatibility, ASessionOfThisReleaseHasTheShapeThreePointZeroOneReads)
+{
+    const auto session = host::readSessionFixture(host::kTriggerSessionFixture);
+    const auto busy = host::readSessionFixture(host::kSessionFixtures[1]);
+    ASSERT_GT(session.getSize(), 69u);
+    const auto* bytes = static_cast<const juce::uint8*>(session.getData());
+    const auto length = juce::ByteOrder::littleEndianInt(bytes + 4);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), 0x21324356u); // "VC2!"
+    EXPECT_EQ(length + 9 + 60, session.getSize());
+    EXPECT_EQ(bytes[8 + length], 0);
+    EXPECT_TRUE(trailerOf(session) == trailerOf(busy));
+
+    const auto document = documentOf(session);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getNumAttributes(), 2); // presetPath, presetEdited
+    ASSERT_EQ(document->getNumChildElements(), 2);
+    const auto* parameters = document->getChildElement(0);
+    EXPECT_EQ(parameters->getTagName(), "Parameters");
+    EXPECT_EQ(document->getChildElement(1)->getTagName(), "Sequencer");
+    juce::StringArray ids;
+    for (const auto* parameter : parameters->getChildIterator())
+    {
+        EXPECT_EQ(parameter->getTagName(), "PARAM");
+        EXPECT_EQ(parameter->getNumAttributes(), 2);
+        EXPECT_TRUE(parameter->hasAttribute("value"));
+        ids.add(parameter->getStringAttribute("id"));
+    }
+    EXPECT_EQ(ids.joinIntoString(" "), "PatternNumber SequencerRateNum SequencerRateDenom SequencerSwing EnvelopeShape "
+                                       "EnvelopeLag EnvelopeDepth TriggerMode TriggerThreshold TriggerHoldoff OneShot");
+    EXPECT_EQ(documentWithoutTriggers(session), documentWithoutTriggers(busy));
+
+    RawPlugin plugin;
+    open(plugin);
+    ASSERT_TRUE(restore(plugin, session));
+    EXPECT_TRUE(plugin.getState() == session);
+}
+
+// Any release restores a session of this one with its patterns and its seven parameters
+// (this build the trigger parameters too). Run against 3.0.1's bundle (--bundle) it shows
+// that 3.0.1 reads what this release saves.
+TEST_F(Compatibility, ASessionOfThisReleaseRestoresItsPatternsAndParameters)
+{
+    const auto session = host::readSessionFixture(host::kTriggerSessionFixture);
+    RawPlugin plugin;
+    open(plugin);
+    ASSERT_TRUE(restore(plugin, session));
+    const auto state = plugin.getState();
+    EXPECT_EQ(documentWithoutTriggers(state), documentWithoutTriggers(session));
+    if (plugin.parameterID("Trigger Mode") != Vst::kNoParamId)
+    {
+        for (const auto& [id, defaultValue] : kTriggerDefaults)
+            EXPECT_EQ(savedParameter(state, id), savedParameter(session, id)) << id;
+    }
+    // The busy patterns in the audio mode: the sound is shaped.
+    EXPECT_FALSE(passesUnchanged(plugin));
 }
 
 // The host applies its own values first, then hands the session back: the

@@ -14,7 +14,8 @@
 // installed or packaged one). With a bundle path alone, prints what a host
 // sees of it. With --answers PATH, prints every answer of the bundle's module
 // as the answers fixture holds them; with --make-session-fixtures PATH FOLDER,
-// saves the bundle's session fixtures there (tests/host/fixtures/README.md).
+// saves the bundle's session fixtures there, and with --make-new-session-fixture
+// PATH FOLDER the session of this release (tests/host/fixtures/README.md).
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI framework;
@@ -39,6 +40,13 @@ int main(int argc, char** argv)
         const auto here = juce::File::getCurrentWorkingDirectory();
         return host::makeSessionFixtures(here.getChildFile(juce::String(argv[2])),
                                          here.getChildFile(juce::String(argv[3])));
+    }
+
+    if (argc == 4 && std::strcmp(argv[1], "--make-new-session-fixture") == 0)
+    {
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        return host::makeNewSessionFixture(here.getChildFile(juce::String(argv[2])),
+                                           here.getChildFile(juce::String(argv[3])));
     }
 
     if (argc == 2 && std::strncmp(argv[1], "--gtest", 7) != 0)

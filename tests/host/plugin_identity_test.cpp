@@ -147,7 +147,7 @@ TEST(HostInstance, DescriptionAndFixedAnswers)
 
     EXPECT_DOUBLE_EQ(instance->getTailLengthSeconds(), 1.0);
     EXPECT_EQ(instance->getLatencySamples(), 0);
-    EXPECT_FALSE(instance->acceptsMidi());
+    EXPECT_TRUE(instance->acceptsMidi()); // the event bus: notes trigger and choose patterns
     EXPECT_FALSE(instance->producesMidi());
     EXPECT_TRUE(instance->hasEditor());
     // One program with an empty name: the wrapper then publishes no program list at all.
@@ -164,7 +164,7 @@ struct HostParameter
     std::vector<std::pair<float, const char*>> texts; // normalised value -> text
 };
 
-TEST(HostInstance, SevenParametersWithNamesDefaultsAndTexts)
+TEST(HostInstance, ParametersWithNamesDefaultsAndTexts)
 {
     const HostParameter expected[] = {
         {"PatternNumber", "Pattern", 0, "1", {{0.0f, "1"}, {1.0f / 7.0f, "2"}, {1.0f, "8"}}},
@@ -178,14 +178,19 @@ TEST(HostInstance, SevenParametersWithNamesDefaultsAndTexts)
          {{0.0f, "- 100.0 %"}, {0.75f, "+ 50.0 %"}, {1.0f, "+ 100.0 %"}}},
         {"EnvelopeLag", "Envelope Lag", 0, "5.0 ms", {{0.0f, "1.0 ms"}, {0.5f, "38.4 ms"}, {1.0f, "300 ms"}}},
         {"EnvelopeDepth", "Envelope Depth", 0, "100.0 %", {{0.0f, "0.0 %"}, {1.0f, "200.0 %"}}},
+        {"TriggerMode", "Trigger Mode", 3, "Sync", {{0.0f, "Sync"}, {0.5f, "MIDI"}, {1.0f, "Audio"}}},
+        {"TriggerThreshold", "Trigger Threshold", 0, "-24.0 dB", {{0.0f, "-60.0 dB"}, {1.0f, "0.0 dB"}}},
+        {"TriggerHoldoff", "Trigger Hold-off", 0, "50 ms", {{0.0f, "10.0 ms"}, {1.0f, "1000 ms"}}},
+        {"OneShot", "One Shot", 2, "Off", {{0.0f, "Off"}, {1.0f, "On"}}},
     };
+    constexpr int count = static_cast<int>(std::size(expected));
 
     auto instance = host::loadInstance();
     ASSERT_NE(instance, nullptr);
     const auto& parameters = instance->getParameters();
     // The VST3 entry adds its own bypass parameter after ours, as 3.0.1 did.
-    ASSERT_GE(parameters.size(), 7);
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(parameters.size(), count + 1);
+    for (int i = 0; i < count; ++i)
     {
         const auto& e = expected[i];
         auto* parameter = parameters[i];
@@ -194,6 +199,11 @@ TEST(HostInstance, SevenParametersWithNamesDefaultsAndTexts)
         EXPECT_TRUE(parameter->isAutomatable());
         EXPECT_EQ(parameter->getLabel(), "");
         EXPECT_EQ(parameter->getText(parameter->getDefaultValue(), 100), e.defaultText);
+        if (e.steps > 0)
+        {
+            EXPECT_TRUE(parameter->isDiscrete());
+            EXPECT_EQ(parameter->getNumSteps(), e.steps);
+        }
         for (const auto& [value, text] : e.texts)
             EXPECT_EQ(parameter->getText(value, 100), text) << value;
 
@@ -203,10 +213,7 @@ TEST(HostInstance, SevenParametersWithNamesDefaultsAndTexts)
         const auto hashed = static_cast<juce::uint32>(juce::String(e.id).hashCode()) & 0x7fffffffu;
         EXPECT_EQ(withID->getParameterID(), juce::String(hashed));
     }
-    if (parameters.size() > 7)
-    {
-        EXPECT_EQ(parameters[7]->getName(100), "Bypass");
-    }
+    EXPECT_EQ(parameters[count]->getName(100), "Bypass");
 }
 
 TEST(HostInstance, AcceptsThreeLayoutsAndRefusesTheRest)
@@ -233,15 +240,21 @@ TEST(HostInstance, AcceptsThreeLayoutsAndRefusesTheRest)
         {"disabled input", Set::disabled(), Set::stereo(), true},
         {"disabled output", Set::stereo(), Set::disabled(), true},
     };
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add(c.in);
-        layout.outputBuses.add(c.out);
-        EXPECT_EQ(instance->checkBusesLayoutSupported(layout), c.accepted) << c.name;
-    }
+    // Whatever the main buses, the sidechain (off until a host switches it on) may be off,
+    // mono or stereo; the same pairs are accepted with each.
+    for (const auto& sidechain : {Set::disabled(), Set::mono(), Set::stereo()})
+        for (const auto& c : cases)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add(c.in);
+            layout.inputBuses.add(sidechain);
+            layout.outputBuses.add(c.out);
+            EXPECT_EQ(instance->checkBusesLayoutSupported(layout), c.accepted)
+                << c.name << ", sidechain " << sidechain.getDescription();
+        }
 
     juce::AudioProcessor::BusesLayout inputOff;
+    inputOff.inputBuses.add(Set::disabled());
     inputOff.inputBuses.add(Set::disabled());
     inputOff.outputBuses.add(Set::stereo());
     ASSERT_TRUE(instance->setBusesLayout(inputOff));

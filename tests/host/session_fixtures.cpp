@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <span>
 #include <vector>
 
 namespace host
@@ -84,7 +85,11 @@ juce::MemoryBlock busyChunk()
     return chunk;
 }
 
-int makeSessionFixtures(const juce::File& bundle, const juce::File& folder)
+namespace
+{
+// The fixtures into the folder, each made by a fresh instance of the module.
+int makeFixtures(const juce::File& bundle, const juce::File& folder, const SessionFixture* fixtures, size_t count,
+                 bool withTriggers)
 {
     Vst3Module module(bundle);
     if (module.factory() == nullptr)
@@ -93,7 +98,7 @@ int makeSessionFixtures(const juce::File& bundle, const juce::File& folder)
         return 1;
     }
     folder.createDirectory();
-    for (const auto& fixture : kSessionFixtures)
+    for (const auto& fixture : std::span(fixtures, count))
     {
         RawPlugin plugin;
         if (!plugin.create(*module.factory()) || !plugin.start(kBlock))
@@ -103,6 +108,9 @@ int makeSessionFixtures(const juce::File& bundle, const juce::File& folder)
             plugin.setState(busyChunk());
             ParameterChanges changes;
             changes.set(plugin.parameterID("Envelope Depth"), 0.8);
+            for (const auto& [title, value] : kTriggerSessionValues)
+                if (withTriggers)
+                    changes.set(plugin.parameterID(title), value);
             sendChanges(plugin, changes);
         }
         if (fixture.bypassed)
@@ -117,5 +125,16 @@ int makeSessionFixtures(const juce::File& bundle, const juce::File& folder)
         std::printf("%s: %d bytes\n", fixture.file, static_cast<int>(state.getSize()));
     }
     return 0;
+}
+} // namespace
+
+int makeSessionFixtures(const juce::File& bundle, const juce::File& folder)
+{
+    return makeFixtures(bundle, folder, kSessionFixtures, std::size(kSessionFixtures), false);
+}
+
+int makeNewSessionFixture(const juce::File& bundle, const juce::File& folder)
+{
+    return makeFixtures(bundle, folder, &kTriggerSessionFixture, 1, true);
 }
 } // namespace host

@@ -18,6 +18,7 @@
 #include <public.sdk/source/vst/hosting/hostclasses.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -88,7 +89,7 @@ TEST_F(Vst3Controller, FindsItsInstanceBehindTheHostsProxies)
     EXPECT_EQ(controller->getParameterCount(), 0) << "nothing to control before the connection";
     ASSERT_EQ(controllerPoint->connect(&toComponent), kResultOk);
     ASSERT_EQ(componentPoint->connect(&toController), kResultOk);
-    EXPECT_EQ(controller->getParameterCount(), 8);
+    EXPECT_EQ(controller->getParameterCount(), 12);
 
     // Both halves control one instance: a state restored into the component is the controller's.
     host::MemoryStream state;
@@ -128,8 +129,10 @@ TEST_F(Vst3Controller, TakesTheHostsValuesAndSendsNoneBack)
         float* inputs[2] = {in.data(), in.data() + 256};
         float* outputs[2] = {out.data(), out.data() + 256};
         ASSERT_EQ(plugin.process(256, inputs, outputs, nullptr, &automation), kResultOk);
-        // The host's automation moved it from there (to 0.5, or the step nearest).
-        EXPECT_NEAR(plugin.controller->getParamNormalized(info.id), 0.5, 0.1) << i;
+        // The host's automation moved it from there (to 0.5, or a step nearest to it).
+        const double halfStep = info.stepCount > 0 ? 0.5 / info.stepCount : 0.0;
+        EXPECT_NEAR(plugin.controller->getParamNormalized(info.id), 0.5, std::max(0.1, halfStep)) << i;
+        EXPECT_NE(plugin.controller->getParamNormalized(info.id), value) << i;
     }
     EXPECT_EQ(handler.edits.load(), 0);
     plugin.controller->setComponentHandler(nullptr);
@@ -141,7 +144,7 @@ TEST_F(Vst3Controller, AParameterThatIsNotThereIsAnInvalidArgument)
     RawPlugin plugin;
     ASSERT_TRUE(plugin.create(*module.factory()));
     Vst::ParameterInfo info{};
-    for (const int32 index : {-1, 8, 1000})
+    for (const int32 index : {-1, 12, 1000})
         EXPECT_EQ(plugin.controller->getParameterInfo(index, info), kInvalidArgument) << index;
     EXPECT_EQ(plugin.controller->createView("no such view"), nullptr);
 }

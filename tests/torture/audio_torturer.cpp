@@ -12,7 +12,8 @@ namespace torture
 {
 namespace
 {
-constexpr int maxChannels = 4; // two beyond the widest layout, to see that they stay untouched
+constexpr int maxChannels =
+    6; // two beyond the widest layout (stereo with a stereo sidechain), to see that they stay untouched
 constexpr int maxSamples = 16384;
 
 void raise(std::atomic<float>& value, float candidate)
@@ -28,7 +29,7 @@ AudioTorturer::AudioTorturer(juce::AudioPluginInstance& pluginToTorture, std::ui
     : plugin(pluginToTorture), random(seed), transport(seed * 7919u + 1u), audio(maxChannels, maxSamples),
       dry(maxChannels, std::vector<float>(maxSamples))
 {
-    midi.ensureSize(1024);
+    midi.ensureSize(4096);
 }
 
 AudioTorturer::~AudioTorturer()
@@ -108,9 +109,10 @@ void AudioTorturer::resume()
         std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-void AudioTorturer::setLayout(int inputChannels, int outputChannels)
+void AudioTorturer::setLayout(int inputChannels, int sidechainChannels, int outputChannels)
 {
     inputs = inputChannels;
+    sidechain = sidechainChannels;
     outputs = outputChannels;
 }
 
@@ -277,15 +279,34 @@ void AudioTorturer::automate()
     }
 }
 
+void AudioTorturer::play(int numSamples)
+{
+    const int roll = static_cast<int>(random() % 100);
+    if (roll >= 30 || numSamples == 0)
+        return;
+    const int count = roll < 3 ? 64 : 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < count; ++k)
+    {
+        const int note = random() % 2 == 0 ? 36 + static_cast<int>(random() % 8) : static_cast<int>(random() % 128);
+        const auto velocity = static_cast<juce::uint8>(random() % 6 == 0 ? 0 : 1 + random() % 127);
+        const int at =
+            count == 64 ? k * (numSamples - 1) / 63 : static_cast<int>(random() % static_cast<unsigned>(numSamples));
+        midi.addEvent(
+            random() % 5 == 0 ? juce::MidiMessage::noteOff(1, note) : juce::MidiMessage::noteOn(1, note, velocity), at);
+    }
+    noteCount.fetch_add(count, std::memory_order_relaxed);
+}
+
 bool AudioTorturer::processOneBlock()
 {
     const int n = pickBlockSize();
-    const int channels = std::max(inputs, outputs);
+    const int channels = std::max(inputs + sidechain, outputs);
     const double rate = sampleRate.load();
     auto& buffer = audio.view(channels, n);
     fillInput(channels, n);
     plugin.setPlayHead(transport.nextBlock(n, rate) ? &transport : nullptr);
     automate();
+    play(n);
 
     morlane::test::SplitCounts split;
     {

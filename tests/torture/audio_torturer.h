@@ -25,7 +25,8 @@ struct RealtimeTally
 // A host's audio thread at its roughest: blocks of every size from 0 up to
 // (and past) the size announced to prepareToPlay, a transport that jumps,
 // loops, stops and lies, parameter automation in every block and signals from
-// silence to full scale. Every block is checked: the output is finite, no
+// silence to full scale, notes (a storm of them now and then) and a sidechain when the
+// layout has one. Every block is checked: the output is finite, no
 // sample is louder than twice its input (the most the depth can give, whatever
 // the patterns hold or a state being read leaves), nothing is written outside
 // the block, and nothing inside the plug-in's block callback allocates or
@@ -50,8 +51,9 @@ public:
     void hold();
     void resume();
 
-    // What the host set up; call while the thread is held (or before start).
-    void setLayout(int inputChannels, int outputChannels);
+    // What the host set up; call while the thread is held (or before start). The sidechain's
+    // channels follow the main input's in the buffer.
+    void setLayout(int inputChannels, int sidechainChannels, int outputChannels);
     void setAnnouncedBlockSize(int samples);
     void setSampleRate(double rate);
 
@@ -62,6 +64,7 @@ public:
     std::int64_t samples() const { return sampleCount.load(); }
     std::int64_t oversizeBlocks() const { return oversizeCount.load(); }
     std::int64_t automationPoints() const { return automationCount.load(); }
+    std::int64_t notes() const { return noteCount.load(); }
     RealtimeTally tally() const;
     std::int64_t transportScenes() const { return transport.sceneChanges(); }
     int largestBlock() const { return biggestBlock.load(); }
@@ -74,6 +77,9 @@ private:
     int pickBlockSize();
     void fillInput(int channels, int numSamples);
     void automate();
+    // Notes now and then: a few, or a storm of 64 note-ons across the block with pattern
+    // notes among them (which move the pattern too).
+    void play(int numSamples);
     void fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     juce::AudioPluginInstance& plugin;
@@ -86,14 +92,14 @@ private:
     std::thread thread;
     std::atomic<bool> running{false}, holdRequested{false}, held{false}, finished{false};
 
-    int inputs = 2, outputs = 2;
+    int inputs = 2, sidechain = 0, outputs = 2;
     std::atomic<int> announced{512};
     std::atomic<double> sampleRate{48000.0};
 
     std::atomic<bool> hasFailed{false};
     std::array<char, 1024> failureText{};
 
-    std::atomic<std::int64_t> blockCount{0}, sampleCount{0}, oversizeCount{0}, automationCount{0};
+    std::atomic<std::int64_t> blockCount{0}, sampleCount{0}, oversizeCount{0}, automationCount{0}, noteCount{0};
     std::atomic<std::int64_t> callbackAllocations{0}, callbackLocks{0}, wrapperAllocations{0}, wrapperLocks{0},
         hostAllocations{0}, hostLocks{0};
     std::atomic<int> biggestBlock{0};

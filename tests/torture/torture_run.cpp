@@ -45,10 +45,12 @@ const Layout& refusedLayout(int index)
     return layouts[index];
 }
 
-juce::AudioProcessor::BusesLayout busesOf(const Layout& layout)
+// The main buses as the layout says, and the sidechain (off, mono or stereo).
+juce::AudioProcessor::BusesLayout busesOf(const Layout& layout, const Set& sidechain = Set::disabled())
 {
     juce::AudioProcessor::BusesLayout buses;
     buses.inputBuses.add(layout.in);
+    buses.inputBuses.add(sidechain);
     buses.outputBuses.add(layout.out);
     return buses;
 }
@@ -111,7 +113,7 @@ bool TortureRun::load()
             presets.push_back(std::move(document));
 
     audio = std::make_unique<AudioTorturer>(*plugin, options.seed);
-    audio->setLayout(2, 2);
+    audio->setLayout(2, 0, 2);
     audio->setSampleRate(48000.0);
     audio->setAnnouncedBlockSize(512);
     if (!audio->findCallbackLock(error))
@@ -170,7 +172,11 @@ void TortureRun::reconfigure()
                 }
             }
             const bool switchesABusOff = layout.in.isDisabled() || layout.out.isDisabled();
-            if (!plugin->setBusesLayout(busesOf(layout)))
+            const int sidechainRoll = static_cast<int>(random() % 4);
+            const auto sidechain = sidechainRoll == 0   ? Set::mono()
+                                   : sidechainRoll == 1 ? Set::stereo()
+                                                        : Set::disabled();
+            if (!plugin->setBusesLayout(busesOf(layout, sidechain)))
             {
                 // Switching a bus off is the framework's to allow or not; the layout stays.
                 if (!switchesABusOff || plugin->getBusesLayout() != before)
@@ -186,12 +192,13 @@ void TortureRun::reconfigure()
     if (accepted)
     {
         const auto now = plugin->getBusesLayout();
-        audio->setLayout(now.getMainInputChannels(), now.getMainOutputChannels());
+        audio->setLayout(now.getMainInputChannels(), now.getNumChannels(true, 1), now.getMainOutputChannels());
         audio->setSampleRate(rate);
         audio->setAnnouncedBlockSize(block);
         ++counts.layouts;
         ++counts.prepares;
-        note(juce::String("layout ") + layout.name + ", " + juce::String(rate) + " Hz, " + juce::String(block));
+        note(juce::String("layout ") + layout.name + ", sidechain " + juce::String(now.getNumChannels(true, 1)) + ", " +
+             juce::String(rate) + " Hz, " + juce::String(block));
     }
     audio->resume();
 }
@@ -477,9 +484,9 @@ void TortureRun::printSummary(double seconds) const
     std::printf("  %.1f s: %lld blocks, %lld samples, largest block %d, %lld blocks above the announced size\n",
                 seconds, static_cast<long long>(audio->blocks()), static_cast<long long>(audio->samples()),
                 audio->largestBlock(), static_cast<long long>(audio->oversizeBlocks()));
-    std::printf("  transport scenes %lld, automation points %lld in blocks and %lld from another thread\n",
+    std::printf("  transport scenes %lld, automation points %lld in blocks and %lld from another thread, notes %lld\n",
                 static_cast<long long>(audio->transportScenes()), static_cast<long long>(audio->automationPoints()),
-                static_cast<long long>(counts.automation));
+                static_cast<long long>(counts.automation), static_cast<long long>(audio->notes()));
     std::printf("  prepares %lld (%lld while audio ran), layouts %lld (a bus switch-off kept on %lld), refused "
                 "offers %lld, resets %lld\n",
                 static_cast<long long>(counts.prepares), static_cast<long long>(counts.preparesWhilePlaying),
