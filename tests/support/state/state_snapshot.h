@@ -18,15 +18,19 @@
 // processor or a BareInstance.
 namespace testing_support
 {
-inline const std::array<juce::String, 7> kParameterIds{
-    morlane::kParameter_PatternNumber,  morlane::kParameter_SequencerRateN, morlane::kParameter_SequencerRateD,
-    morlane::kParameter_SequencerSwing, morlane::kParameter_EnvelopeShape,  morlane::kParameter_EnvelopeLag,
-    morlane::kParameter_EnvelopeDepth};
+// Every parameter of the table, in host index order.
+inline const std::array<juce::String, morlane::kNumParameters> kParameterIds = []
+{
+    std::array<juce::String, morlane::kNumParameters> ids;
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = morlane::kParameterTable[i].id;
+    return ids;
+}();
 
 struct StateSnapshot
 {
     std::vector<juce::uint32> bits; // lengths, then every step of every slot, as raw float bits
-    std::array<float, 7> parameters{};
+    std::array<float, morlane::kNumParameters> parameters{};
     juce::String presetPath;
 
     bool operator==(const StateSnapshot& other) const
