@@ -183,8 +183,35 @@ juce::MemoryBlock RawPlugin::getState()
     return stream.data;
 }
 
+void EventList::note(int32 offset, int16 pitch, float velocity, bool on)
+{
+    Vst::Event event{};
+    event.sampleOffset = offset;
+    event.type = on ? Vst::Event::kNoteOnEvent : Vst::Event::kNoteOffEvent;
+    if (on)
+        event.noteOn = {0, pitch, 0.0f, velocity, 0, -1};
+    else
+        event.noteOff = {0, pitch, velocity, -1, 0.0f};
+    addEvent(event);
+}
+
+tresult PLUGIN_API EventList::getEvent(int32 index, Vst::Event& event)
+{
+    if (index < 0 || index >= getEventCount())
+        return kInvalidArgument;
+    event = events[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+tresult PLUGIN_API EventList::addEvent(Vst::Event& event)
+{
+    events.push_back(event);
+    return kResultOk;
+}
+
 tresult RawPlugin::process(int32 numSamples, float** in, float** out, Vst::ProcessContext* context,
-                           Vst::IParameterChanges* changes, int channels)
+                           Vst::IParameterChanges* changes, int channels, Vst::IEventList* events,
+                           Vst::IParameterChanges* outputChanges)
 {
     Vst::AudioBusBuffers inputs;
     inputs.numChannels = channels;
@@ -192,7 +219,7 @@ tresult RawPlugin::process(int32 numSamples, float** in, float** out, Vst::Proce
     Vst::AudioBusBuffers outputs;
     outputs.numChannels = channels;
     outputs.channelBuffers32 = out;
-    ParameterChanges outputChanges;
+    ParameterChanges ownOutputChanges;
 
     Vst::ProcessData data;
     data.processMode = Vst::kRealtime;
@@ -202,7 +229,8 @@ tresult RawPlugin::process(int32 numSamples, float** in, float** out, Vst::Proce
     data.inputs = &inputs;
     data.outputs = &outputs;
     data.inputParameterChanges = changes;
-    data.outputParameterChanges = &outputChanges;
+    data.outputParameterChanges = outputChanges != nullptr ? outputChanges : &ownOutputChanges;
+    data.inputEvents = events;
     data.processContext = context;
     return processor->process(data);
 }

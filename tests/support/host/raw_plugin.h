@@ -9,6 +9,7 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
@@ -89,6 +90,23 @@ private:
     std::vector<Queue> queues;
 };
 
+// The host's events for one block, in the order they were added.
+class EventList final : public Unshared<Steinberg::Vst::IEventList>
+{
+public:
+    EventList() { events.reserve(256); }
+
+    // A note on (velocity 0 to 1) or off on the event bus, at the block's sample offset.
+    void note(Steinberg::int32 offset, Steinberg::int16 pitch, float velocity, bool on = true);
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32>(events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent(Steinberg::int32 index, Steinberg::Vst::Event& event) override;
+    Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& event) override;
+
+private:
+    std::vector<Steinberg::Vst::Event> events;
+};
+
 template <typename Interface> Interface* query(Steinberg::FUnknown* object)
 {
     void* result = nullptr;
@@ -122,10 +140,13 @@ public:
     bool setState(const juce::MemoryBlock& chunk);
     juce::MemoryBlock getState();
 
-    // One block on one input and one output bus of `channels` channels each.
+    // One block on one input and one output bus of `channels` channels each, with the
+    // host's parameter changes and events; what the plug-in changes goes to outputChanges.
     Steinberg::tresult process(Steinberg::int32 numSamples, float** in, float** out,
                                Steinberg::Vst::ProcessContext* context,
-                               Steinberg::Vst::IParameterChanges* changes = nullptr, int channels = 2);
+                               Steinberg::Vst::IParameterChanges* changes = nullptr, int channels = 2,
+                               Steinberg::Vst::IEventList* events = nullptr,
+                               Steinberg::Vst::IParameterChanges* outputChanges = nullptr);
 
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
