@@ -45,7 +45,7 @@ tests/state            engine state support/engine support/state                
 tests/ui               engine state ui support/engine support/state support/ui      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
 tests/plugin           engine state ui plugin/shell support/engine support/state support/ui *
 tests/standalone       engine state ui plugin/shell standalone support/engine support/state support/ui support/plugin *
-tests/formats          engine state ui plugin/shell support/engine support/host     * lv2
+tests/formats          engine state ui plugin/shell support/engine support/host support/plugin * lv2
 tests/fuzz             engine state ui plugin/shell support/state                   *
 tests/host             support/host                                                 * vst3
 tests/torture          support/engine support/host window                           * vst3

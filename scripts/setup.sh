@@ -25,8 +25,8 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   # a JACK server (its dummy driver) and its tools for the Standalone's JACK tests
   jackd2
-  # LV2 hosting tools used by the format tests
-  lv2-dev lilv-utils liblilv-dev
+  # LV2 hosting tools used by the format tests (jalv: the plug-in on a JACK server)
+  lv2-dev lilv-utils liblilv-dev jalv
   # the Debian package: its dependencies (dpkg-shlibdeps), its checks
   dpkg-dev lintian desktop-file-utils
 )

@@ -479,7 +479,17 @@ int main(int argc, char** argv)
         const auto text = commandLine.statePath.empty()
                               ? std::string(static_cast<const char*>(chunk.getData()), chunk.getSize())
                               : chunk.toBase64Encoding().toStdString();
-        StateSource source{text, urids((uriText + ":StateString").c_str()), urids(LV2_ATOM__String)};
+        // Under the key the plug-in stores its state under, as its own save tells.
+        LV2_URID key = 0;
+        state->save(
+            lilv_instance_get_handle(instance),
+            [](LV2_State_Handle handle, uint32_t stored, const void*, size_t, uint32_t, uint32_t)
+            {
+                *static_cast<LV2_URID*>(handle) = stored;
+                return LV2_STATE_SUCCESS;
+            },
+            &key, 0, features);
+        StateSource source{text, key, urids(LV2_ATOM__String)};
         if (state->restore(lilv_instance_get_handle(instance), StateSource::retrieve, &source, 0, features) !=
             LV2_STATE_SUCCESS)
             return fail("the state was refused");

@@ -1,6 +1,7 @@
 #include "support/plugin/jack_server.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <jack/transport.h>
 
 #include <algorithm>
@@ -202,6 +203,8 @@ void JackServer::closeTestClient()
     jack_client_close(testClient);
     testClient = nullptr;
     listeningPort.store(nullptr);
+    feedingPort.store(nullptr);
+    midiPort.store(nullptr);
 }
 
 std::vector<std::string> JackServer::ports(const char* pattern) const
@@ -275,6 +278,41 @@ float JackServer::takeHeardPeak()
     return peak.exchange(0.0f);
 }
 
+bool JackServer::feed(const std::vector<std::string>& audioPorts, float level)
+{
+    if (testClient == nullptr)
+        return false;
+    feedLevel.store(level);
+    auto* feeding = feedingPort.load();
+    if (feeding == nullptr)
+    {
+        feeding = jack_port_register(testClient, "feed", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        feedingPort.store(feeding);
+    }
+    return feeding != nullptr &&
+           std::all_of(audioPorts.begin(), audioPorts.end(),
+                       [&](const std::string& port)
+                       { return jack_connect(testClient, jack_port_name(feeding), port.c_str()) == 0; });
+}
+
+bool JackServer::feedMidi(const std::string& port)
+{
+    if (testClient == nullptr)
+        return false;
+    auto* midi = midiPort.load();
+    if (midi == nullptr)
+    {
+        midi = jack_port_register(testClient, "notes", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        midiPort.store(midi);
+    }
+    return midi != nullptr && jack_connect(testClient, jack_port_name(midi), port.c_str()) == 0;
+}
+
+void JackServer::sendNoteOn(int note, int velocity)
+{
+    pendingNote.store((note & 0x7f) << 8 | (velocity & 0x7f));
+}
+
 int JackServer::process(unsigned count, void* self)
 {
     auto& server = *static_cast<JackServer*>(self);
@@ -285,6 +323,19 @@ int JackServer::process(unsigned count, void* self)
         for (unsigned i = 0; i < count; ++i)
             loudest = std::max(loudest, std::abs(samples[i]));
         server.peak.store(loudest);
+    }
+    if (auto* port = server.feedingPort.load())
+        std::fill_n(static_cast<float*>(jack_port_get_buffer(port, count)), count, server.feedLevel.load());
+    if (auto* port = server.midiPort.load())
+    {
+        void* buffer = jack_port_get_buffer(port, count);
+        jack_midi_clear_buffer(buffer);
+        if (const int note = server.pendingNote.exchange(-1); note >= 0)
+        {
+            const jack_midi_data_t message[3] = {0x90, static_cast<jack_midi_data_t>(note >> 8),
+                                                 static_cast<jack_midi_data_t>(note & 0x7f)};
+            jack_midi_event_write(buffer, 0, message, 3);
+        }
     }
     return 0;
 }

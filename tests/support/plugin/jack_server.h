@@ -13,7 +13,8 @@ struct _jack_port;
 // A JACK server of a test's own: jackd with its dummy driver (no sound card,
 // two capture and two playback ports named "system"), started by the test and
 // stopped when it ends, under a name no other test uses, so that tests run in
-// parallel never meet. The JACK clients this process opens from then on (the
+// parallel never meet. The test's own client listens to ports and plays audio
+// and notes into them. The JACK clients this process opens from then on (the
 // framework's device, the Standalone's transport client) find it through
 // JACK_DEFAULT_SERVER. A machine where jackd cannot start makes isRunning()
 // false and whyNot() says why, for the test to skip.
@@ -56,6 +57,13 @@ public:
     bool listenTo(const std::string& port);
     float takeHeardPeak();
 
+    // The test's client plays into other clients' inputs: a constant level from an audio
+    // output connected to each of the ports, and from a MIDI output connected to a MIDI
+    // port the note-ons sendNoteOn asks for, at the start of its next period.
+    bool feed(const std::vector<std::string>& audioPorts, float level);
+    bool feedMidi(const std::string& port);
+    void sendNoteOn(int note, int velocity);
+
 private:
     bool startOnce();
     // Ends the server and waits for it.
@@ -70,8 +78,9 @@ private:
     juce::File log;
     _jack_client* testClient = nullptr;
     // Read by the test client's process callback on the server's thread.
-    std::atomic<_jack_port*> listeningPort{nullptr};
-    std::atomic<float> peak{0.0f};
+    std::atomic<_jack_port*> listeningPort{nullptr}, feedingPort{nullptr}, midiPort{nullptr};
+    std::atomic<float> peak{0.0f}, feedLevel{0.0f};
+    std::atomic<int> pendingNote{-1}; // note << 8 | velocity
     FILE* transportTool = nullptr;
 };
 } // namespace testing_support
