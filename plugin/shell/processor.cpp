@@ -65,11 +65,11 @@ void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffe
 
     // The sidechain's channels follow the main input's in the buffer.
     const int inputs = getMainBusNumInputChannels();
-    const int sidechainChannels = std::min(getChannelCountOfBus(true, 1), buffer.getNumChannels() - inputs);
     morlane::SidechainInput sidechain;
-    if (sidechainChannels > 0)
-        sidechain = {buffer.getReadPointer(inputs),
-                     sidechainChannels > 1 ? buffer.getReadPointer(inputs + 1) : nullptr};
+    if (const int spare = buffer.getNumChannels() - inputs; spare > 0)
+        if (const int sidechainChannels = std::min(getChannelCountOfBus(true, 1), spare); sidechainChannels > 0)
+            sidechain = {buffer.getReadPointer(inputs),
+                         sidechainChannels > 1 ? buffer.getReadPointer(inputs + 1) : nullptr};
 
     report = engine.process(buffer, inputs, getMainBusNumOutputChannels(), host, values,
                             morlane::convertTriggerParameters(values), events, sidechain);

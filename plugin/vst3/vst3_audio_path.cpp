@@ -31,6 +31,19 @@ float* const* sentChannels(const Vst::AudioBusBuffers* buses, int32 count, int b
             return nullptr;
     return buses[b].channelBuffers32;
 }
+
+// Whether copying the input channels into the output channels (of the same index)
+// overwrites no other input channel, and no output channel overlaps another.
+bool copiesSafely(const float* const* in, int inputChannels, const float* const* out, int channels, int n) noexcept
+{
+    for (int k = 0; k < channels; ++k)
+        for (int j = 0; j < channels; ++j)
+            if ((j > k && overlaps(out[k], out[j], n)) ||
+                (j < inputChannels &&
+                 (j == k ? in[j] != out[k] && overlaps(in[j], out[k], n) : overlaps(in[j], out[k], n))))
+                return false;
+    return true;
+}
 } // namespace
 
 void Vst3AudioPath::PlayHead::setContext(const ProcessContext* hostContext, int samples) noexcept
@@ -135,11 +148,12 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
 void Vst3AudioPath::readEvents(Vst::ProcessData& data, int offset, int samples) noexcept
 {
     midi.clear();
-    if (data.inputEvents == nullptr || !eventsActive.load(std::memory_order_relaxed))
+    const int32 count = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
+    if (count <= 0 || !eventsActive.load(std::memory_order_relaxed))
         return;
     const int last = data.numSamples - 1;
     int kept = 0;
-    for (int32 i = 0, count = data.inputEvents->getEventCount(); i < count; ++i)
+    for (int32 i = 0; i < count; ++i)
     {
         Vst::Event event{};
         if (data.inputEvents->getEvent(i, event) != kResultOk || event.busIndex != 0)
@@ -174,8 +188,6 @@ void Vst3AudioPath::readEvents(Vst::ProcessData& data, int offset, int samples) 
 void Vst3AudioPath::followPattern(Vst::ProcessData& data, int offset) noexcept
 {
     const auto& report = processor.lastBlockReport();
-    if (report.chosenPattern < 0)
-        return;
     auto& feed = instance.hostValues();
     const float value = feed.parameter(kPatternNumberIndex).convertTo0to1(static_cast<float>(report.chosenPattern + 1));
     feed.setFromAudioThread(kPatternNumberIndex, value);
@@ -224,7 +236,8 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
     else
     {
         processor.processBlock(buffer, midi);
-        followPattern(data, offset);
+        if (processor.lastBlockReport().chosenPattern >= 0)
+            followPattern(data, offset);
     }
 
     if (!inPlace)
@@ -233,20 +246,18 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
 
 bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) const noexcept
 {
-    // One bus each way, both as arranged and switched on, the output as wide as the buffer.
-    if (inputCount != 1 || outputCount != 1 || inputs[0].channels == 0 || outputs[0].channels != bufferChannels ||
+    // The main bus each way, both as arranged and switched on, the output as wide as the
+    // buffer, and no other bus in the buffer (a sidechain switched off takes no channels).
+    if (inputCount < 1 || outputCount != 1 || inputs[0].channels == 0 || outputs[0].channels != bufferChannels ||
         !inputs[0].hostActive.load(std::memory_order_relaxed) || !outputs[0].hostActive.load(std::memory_order_relaxed))
         return false;
+    for (int b = 1; b < inputCount; ++b)
+        if (inputs[b].channels > 0)
+            return false;
     float* const* in = sentChannels(data.inputs, data.numInputs, 0, inputs[0].channels);
     float* const* out = sentChannels(data.outputs, data.numOutputs, 0, outputs[0].channels);
     // Copying an input channel in must not overwrite another one, nor another output.
-    for (int k = 0; in != nullptr && out != nullptr && k < bufferChannels; ++k)
-        for (int j = 0; j < bufferChannels; ++j)
-            if ((j > k && overlaps(out[k], out[j], n)) ||
-                (j < inputs[0].channels &&
-                 (j == k ? in[j] != out[k] && overlaps(in[j], out[k], n) : overlaps(in[j], out[k], n))))
-                return false;
-    return in != nullptr && out != nullptr;
+    return in != nullptr && out != nullptr && copiesSafely(in, inputs[0].channels, out, bufferChannels, n);
 }
 
 void Vst3AudioPath::readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept

@@ -23,9 +23,10 @@ namespace morlane
 //
 // Each processor bus takes its channels in the buffer, inputs first. An input bus the
 // host switched off, left out or sent with other channels than arranged gives silence;
-// such an output bus is left alone if switched off, silenced otherwise. With one bus each
-// way, both as arranged, the buffer is the host's output channels (the input copied there
-// unless in place or overlapping another channel), else scratch. A host that sends more
+// such an output bus is left alone if switched off, silenced otherwise. With the main bus
+// each way, both as arranged, and the sidechain switched off, the buffer is the host's
+// output channels (the input copied there unless in place or overlapping another
+// channel), else scratch. A host that sends more
 // buses than the plug-in has gets silence and kResultFalse.
 //
 // The notes of the event bus (note-on and note-off, at most the processor's room a piece)
