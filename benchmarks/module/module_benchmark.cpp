@@ -13,10 +13,15 @@
 // scripts/callgrind_module.sh, which counts the instructions inside the
 // module's process call.
 //
-// module 0 is the gain fixture, 1 the plug-in. The cases (the plug-in's; the
+// module 0 is the gain fixture, 1 the plug-in, 2 another build's plug-in (for
+// example the code before a change), the VST3 bundle that PULSANE_BASELINE_VST3
+// names in the environment, skipped without it. The cases (the plug-in's; the
 // fixture plays the same audio in each): 0 the default pattern, 1 and 2 a busy
 // pattern (every step type, 4 repeats, 1/32, lag 1 ms) at shape -100 and +100,
-// 3 the busy pattern at 16/1 with a transport jump every block.
+// 3 the busy pattern at 16/1 with a transport jump every block, 4 and 5 the
+// default pattern in the MIDI trigger mode (no notes come) and in the audio
+// trigger mode (the input's transients listened to; the sine has none). A build
+// without the trigger modes plays 4 and 5 as 0.
 
 #include "support/host/raw_plugin.h"
 #include "support/host/vst3_module.h"
@@ -29,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -44,7 +50,8 @@ constexpr int kCallgrindBlocks = 2000;
 enum Module
 {
     gainFixture = 0,
-    plugin = 1
+    plugin = 1,
+    baseline = 2
 };
 
 enum Case
@@ -52,22 +59,35 @@ enum Case
     defaultPattern = 0,
     busyRising = 1,
     busyFalling = 2,
-    worst = 3
+    worst = 3,
+    midiMode = 4,
+    audioMode = 5
 };
 
 juce::File bundleOf(int module)
 {
+    if (module == baseline)
+    {
+        const char* named = std::getenv("PULSANE_BASELINE_VST3");
+        return named != nullptr ? juce::File::getCurrentWorkingDirectory().getChildFile(named) : juce::File();
+    }
     // The binary inside the bundle: <bundle>/Contents/x86_64-linux/<name>.so
     const juce::File binary(module == plugin ? PULSANE_BUILT_VST3_MODULE : PULSANE_GAIN_FIXTURE_MODULE);
     return binary.getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
 // Loaded once and kept loaded for the life of the process: unloaded at exit, a
-// module would shut its framework down after the host's.
+// module would shut its framework down after the host's. The baseline is loaded
+// only when a case asks for it.
 host::Vst3Module& moduleOf(int module)
 {
     static auto* fixture = new host::Vst3Module(bundleOf(gainFixture));
     static auto* product = new host::Vst3Module(bundleOf(plugin));
+    if (module == baseline)
+    {
+        static auto* other = new host::Vst3Module(bundleOf(baseline));
+        return *other;
+    }
     return module == plugin ? *product : *fixture;
 }
 
@@ -83,6 +103,14 @@ juce::MemoryBlock stateFor(int which)
         element->setAttribute("id", id);
         element->setAttribute("value", value);
     };
+    if (which == midiMode || which == audioMode)
+    {
+        // The default pattern: only the mode differs from a fresh instance.
+        parameter("TriggerMode", which == midiMode ? 1.0 : 2.0);
+        juce::MemoryBlock chunk;
+        juce::AudioPluginInstance::copyXmlToBinary(root, chunk);
+        return chunk;
+    }
     parameter("EnvelopeShape", which == busyRising ? -100.0 : 100.0);
     parameter("EnvelopeLag", 1.0);
     parameter("SequencerRateNum", which == worst ? 16.0 : 1.0);
@@ -175,6 +203,11 @@ private:
 
 std::unique_ptr<Instance> openFor(benchmark::State& state, int module, int which)
 {
+    if (module == baseline && std::getenv("PULSANE_BASELINE_VST3") == nullptr)
+    {
+        state.SkipWithError("no baseline: PULSANE_BASELINE_VST3 names another build's VST3 bundle");
+        return nullptr;
+    }
     auto& loaded = moduleOf(module);
     if (loaded.factory() == nullptr)
     {
@@ -187,7 +220,7 @@ std::unique_ptr<Instance> openFor(benchmark::State& state, int module, int which
         state.SkipWithError("the module's instance could not be set up");
         return nullptr;
     }
-    if (module == plugin && which != defaultPattern && !instance->setState(stateFor(which)))
+    if (module != gainFixture && which != defaultPattern && !instance->setState(stateFor(which)))
     {
         state.SkipWithError("the plug-in refused the case's state");
         return nullptr;
@@ -298,7 +331,7 @@ void ModuleProcess(benchmark::State& state)
 }
 BENCHMARK(ModuleProcess)
     ->ArgNames({"module", "case"})
-    ->ArgsProduct({{gainFixture, plugin}, {0, 1, 2, 3}})
+    ->ArgsProduct({{gainFixture, plugin, baseline}, {0, 1, 2, 3, 4, 5}})
     ->UseManualTime();
 
 void ModuleCallgrind(benchmark::State& state)
@@ -314,7 +347,7 @@ void ModuleCallgrind(benchmark::State& state)
 }
 BENCHMARK(ModuleCallgrind)
     ->ArgNames({"module", "case"})
-    ->ArgsProduct({{gainFixture, plugin}, {0, 1, 2, 3}})
+    ->ArgsProduct({{gainFixture, plugin, baseline}, {0, 1, 2, 3, 4, 5}})
     ->Iterations(kCallgrindBlocks);
 } // namespace
 
