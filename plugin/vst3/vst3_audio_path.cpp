@@ -116,6 +116,7 @@ void Vst3AudioPath::prepare(int maxSamples)
     maxBlock = std::max(maxSamples, 1);
     scratch.setSize(std::max(bufferChannels, 1), maxBlock);
     midi.ensureSize(MorlaneTemplateAudioProcessor::kMidiBufferBytes);
+    checked.samples = -1;
 }
 
 tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
@@ -139,7 +140,9 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
     {
         const int samples = std::min(maxBlock, data.numSamples - offset);
         playHead.setContext(data.processContext, offset);
-        readEvents(data, offset, samples);
+        midi.clear();
+        if (data.inputEvents != nullptr && data.inputEvents->getEventCount() > 0)
+            readEvents(data, offset, samples);
         processPiece(data, offset, samples);
     }
     return kResultOk;
@@ -147,13 +150,11 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
 
 void Vst3AudioPath::readEvents(Vst::ProcessData& data, int offset, int samples) noexcept
 {
-    midi.clear();
-    const int32 count = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
-    if (count <= 0 || !eventsActive.load(std::memory_order_relaxed))
+    if (!eventsActive.load(std::memory_order_relaxed))
         return;
     const int last = data.numSamples - 1;
     int kept = 0;
-    for (int32 i = 0; i < count; ++i)
+    for (int32 i = 0, count = data.inputEvents->getEventCount(); i < count; ++i)
     {
         Vst::Event event{};
         if (data.inputEvents->getEvent(i, event) != kResultOk || event.busIndex != 0)
@@ -244,7 +245,7 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
         writeOutputs(data, offset, samples);
 }
 
-bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) const noexcept
+bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) noexcept
 {
     // The main bus each way, both as arranged and switched on, the output as wide as the
     // buffer, and no other bus in the buffer (a sidechain switched off takes no channels).
@@ -256,8 +257,24 @@ bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) const
             return false;
     float* const* in = sentChannels(data.inputs, data.numInputs, 0, inputs[0].channels);
     float* const* out = sentChannels(data.outputs, data.numOutputs, 0, outputs[0].channels);
-    // Copying an input channel in must not overwrite another one, nor another output.
-    return in != nullptr && out != nullptr && copiesSafely(in, inputs[0].channels, out, bufferChannels, n);
+    if (in == nullptr || out == nullptr)
+        return false;
+    // Hosts mostly send the same channels block after block: whether copying an input
+    // channel in overwrites another one, or another output, is looked at again only when
+    // they change.
+    bool same = n == checked.samples;
+    for (int k = 0; same && k < bufferChannels; ++k)
+        same = out[k] == checked.out[k] && (k >= inputs[0].channels || in[k] == checked.in[k]);
+    if (same)
+        return checked.inPlace;
+    checked.samples = n;
+    for (int k = 0; k < bufferChannels; ++k)
+    {
+        checked.out[k] = out[k];
+        checked.in[k] = k < inputs[0].channels ? in[k] : nullptr;
+    }
+    checked.inPlace = copiesSafely(in, inputs[0].channels, out, bufferChannels, n);
+    return checked.inPlace;
 }
 
 void Vst3AudioPath::readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept

@@ -87,11 +87,11 @@ private:
     };
 
     void applyChanges(Vst::IParameterChanges& changes) noexcept;
-    // The notes of the piece's samples into the MIDI buffer.
+    // The notes of the piece's samples (of an event list with events) into the cleared MIDI buffer.
     void readEvents(Vst::ProcessData& data, int offset, int samples) noexcept;
     void processPiece(Vst::ProcessData& data, int offset, int samples) noexcept;
     void followPattern(Vst::ProcessData& data, int offset) noexcept;
-    bool canProcessInPlace(const Vst::ProcessData& data, int samples) const noexcept;
+    bool canProcessInPlace(const Vst::ProcessData& data, int samples) noexcept;
     void readInputs(const Vst::ProcessData& data, int offset, int samples) noexcept;
     // The buffer into the host's outputs, or silence into all of them.
     void writeOutputs(Vst::ProcessData& data, int offset, int samples, bool silent = false) noexcept;
@@ -107,5 +107,13 @@ private:
     int maxBlock = 1;
     juce::AudioBuffer<float> scratch;
     float* channels[kMaxChannels] = {};
+    // The main buses' channels last looked at for processing in place, and the answer.
+    struct
+    {
+        int samples = -1; // none since prepare
+        float* in[kMaxChannels] = {};
+        float* out[kMaxChannels] = {};
+        bool inPlace = false;
+    } checked;
 };
 } // namespace morlane

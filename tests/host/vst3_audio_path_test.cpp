@@ -274,6 +274,23 @@ TEST_F(Vst3AudioPath, HostBuffersOfEveryKindGiveTheSameOutput)
              float* crossed[2] = {out.pointers[1], out.pointers[0]};
              return plugin.process(kBlock, crossed, out.pointers, &context);
          }},
+        {"other buffers in every block: separate, crossed over, in place, crossed over",
+         [&, b = 0](RawPlugin& plugin, Channels& in, Channels& out, Vst::ProcessContext& context) mutable
+         {
+             const int kind = b++ % 4;
+             if (kind == 0)
+                 return plugin.process(kBlock, in.pointers, out.pointers, &context);
+             if (kind == 2)
+             {
+                 copy(in.storage[0], out.storage[0]);
+                 copy(in.storage[1], out.storage[1]);
+                 return plugin.process(kBlock, out.pointers, out.pointers, &context);
+             }
+             copy(in.storage[1], out.storage[0]);
+             copy(in.storage[0], out.storage[1]);
+             float* crossed[2] = {out.pointers[1], out.pointers[0]};
+             return plugin.process(kBlock, crossed, out.pointers, &context);
+         }},
     };
     for (const auto& c : cases)
     {
