@@ -133,12 +133,6 @@ EngineSettings convertParameters(const ParameterValues& values) noexcept
     return s;
 }
 
-TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept
-{
-    return convertTriggerParameters(values[kTriggerModeIndex], values[kTriggerThresholdIndex],
-                                    values[kTriggerHoldoffIndex], values[kOneShotIndex]);
-}
-
 EnvelopeEngine::EnvelopeEngine(const SequencerData& data, std::atomic<float>& tempo, std::atomic<int>& step)
     : sequencerData(data), hostTempo(tempo), currentStep(step)
 {

@@ -44,7 +44,11 @@ struct EngineSettings
 EngineSettings convertParameters(const ParameterValues& values) noexcept;
 
 // The trigger settings the trigger parameters' values give (convertTriggerParameters).
-TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept;
+inline TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept
+{
+    return convertTriggerParameters(values[kTriggerModeIndex], values[kTriggerThresholdIndex],
+                                    values[kTriggerHoldoffIndex], values[kOneShotIndex]);
+}
 
 // The signal the audio mode listens to instead of the main input: one channel (right
 // null) or two, each with room for the block's samples. Without one (left null) the

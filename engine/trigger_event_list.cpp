@@ -33,9 +33,8 @@ void TriggerEventList::addMidiMessage(int offset, const std::uint8_t* data, int 
     addNoteOn(offset, data[1] & 0x7f, data[2] & 0x7f);
 }
 
-void TriggerEventList::fill(const juce::MidiBuffer& midi) noexcept
+void TriggerEventList::take(const juce::MidiBuffer& midi) noexcept
 {
-    clear();
     for (const auto metadata : midi)
         addMidiMessage(metadata.samplePosition, metadata.data, metadata.numBytes);
 }

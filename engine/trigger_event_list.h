@@ -39,7 +39,12 @@ public:
     void addMidiMessage(int offset, const std::uint8_t* data, int size) noexcept;
 
     // Clears the list, then takes the note-ons of the buffer.
-    void fill(const juce::MidiBuffer& midi) noexcept;
+    void fill(const juce::MidiBuffer& midi) noexcept
+    {
+        clear();
+        if (!midi.isEmpty())
+            take(midi);
+    }
 
     int size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
@@ -51,6 +56,8 @@ public:
     int getDropped() const noexcept { return dropped; }
 
 private:
+    void take(const juce::MidiBuffer& midi) noexcept;
+
     std::array<TriggerEvent, kCapacity> events{};
     int count = 0;
     int dropped = 0;

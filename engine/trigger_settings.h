@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace morlane
 {
@@ -45,9 +47,25 @@ inline constexpr TriggerParameterRule kOneShotRule{"OneShot", "One Shot", 0.0f, 
 inline constexpr std::array<const char*, 3> kTriggerModeChoices{"Sync", "MIDI", "Audio"};
 inline constexpr std::array<const char*, 2> kOneShotChoices{"Off", "On"};
 
+// A plain value kept inside the rule's range; one that is not finite takes the default.
+inline float keptTriggerValue(float value, const TriggerParameterRule& rule) noexcept
+{
+    if (value >= rule.minimum && value <= rule.maximum) // the usual case; false for NaN
+        return value;
+    return std::isfinite(value) ? std::clamp(value, rule.minimum, rule.maximum) : rule.defaultValue;
+}
+
 // The settings for plain parameter values (mode and one shot as their choice index,
 // threshold in dB, hold-off in ms). A value that is not finite takes its parameter's
 // default; the others are kept inside their ranges, the choices read as their integer
-// part.
-TriggerSettings convertTriggerParameters(float mode, float thresholdDb, float holdoffMs, float oneShot) noexcept;
+// part. (Inline: the processor converts them for every block.)
+inline TriggerSettings convertTriggerParameters(float mode, float thresholdDb, float holdoffMs, float oneShot) noexcept
+{
+    TriggerSettings settings;
+    settings.mode = static_cast<TriggerMode>(static_cast<int>(keptTriggerValue(mode, kTriggerModeRule)));
+    settings.thresholdDb = keptTriggerValue(thresholdDb, kTriggerThresholdRule);
+    settings.holdoffMs = keptTriggerValue(holdoffMs, kTriggerHoldoffRule);
+    settings.oneShot = static_cast<int>(keptTriggerValue(oneShot, kOneShotRule)) != 0;
+    return settings;
+}
 } // namespace morlane

@@ -173,6 +173,7 @@ public:
         data.inputs = &inputs;
         data.outputs = &outputs;
         data.processContext = &context;
+        data.inputEvents = &noNotes; // as a host sends to a plug-in with an event input
         context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid |
                         Vst::ProcessContext::kProjectTimeMusicValid;
         context.sampleRate = kRate;
@@ -197,6 +198,7 @@ private:
     float* outputPointers[2] = {};
     Vst::AudioBusBuffers inputs, outputs;
     Vst::ProcessContext context{};
+    host::EventList noNotes;
     Vst::ProcessData data;
     int64 time = 0;
 };
