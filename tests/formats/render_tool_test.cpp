@@ -22,6 +22,55 @@ using formats::runProcess;
 
 const std::string kTool = PULSANE_RENDER_TOOL;
 
+// A note of a MIDI file: its track, channel (1 to 16), time in ticks, note and
+// velocity (0: a note-off).
+struct MidiNote
+{
+    int track, channel, tick, note, velocity;
+};
+
+// A standard MIDI file with `ticksPerQuarter` ticks a quarter note, the tempo
+// changes (tick, BPM) in its first track, and the notes in their tracks.
+bool writeMidi(const juce::File& file, int ticksPerQuarter, const std::vector<std::pair<int, double>>& tempos,
+               const std::vector<MidiNote>& notes)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote(ticksPerQuarter);
+    int tracks = 1;
+    for (const auto& n : notes)
+        tracks = std::max(tracks, n.track + 1);
+    std::vector<juce::MidiMessageSequence> sequences(static_cast<size_t>(tracks));
+    for (const auto& [tick, bpm] : tempos)
+        sequences[0].addEvent(juce::MidiMessage::tempoMetaEvent(static_cast<int>(std::lround(60.0e6 / bpm))), tick);
+    for (const auto& n : notes)
+        sequences[static_cast<size_t>(n.track)].addEvent(
+            n.velocity > 0 ? juce::MidiMessage::noteOn(n.channel, n.note, static_cast<juce::uint8>(n.velocity))
+                           : juce::MidiMessage::noteOff(n.channel, n.note),
+            n.tick);
+    for (auto& sequence : sequences)
+    {
+        sequence.sort();
+        midi.addTrack(sequence);
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return stream.openedOk() && midi.writeTo(stream);
+}
+
+// A render with notes or a sidechain, beside the same render without them.
+struct TriggerCase
+{
+    const char* name;
+    int channels;
+    std::vector<std::string> arguments, without; // with the notes or sidechain, and without
+    double bpm;
+    float triggerMode;
+    std::vector<std::pair<juce::int64, int>> noteOns;
+    const char* sidechain;
+    juce::int64 firstChange; // where it first differs from the render without (-1: not checked)
+    std::string summary;
+};
+
 // A scratch folder with a short stereo input and the damaged files of the table.
 class RenderToolTest : public ::testing::Test
 {
@@ -37,6 +86,8 @@ protected:
     juce::File input() const { return file("in.wav"); }
 
     std::string path(const juce::String& name) const { return file(name).getFullPathName().toStdString(); }
+
+    std::vector<TriggerCase> writeTriggerFixtures() const;
 
     formats::ProcessResult render(std::vector<std::string> arguments) const
     {
@@ -86,6 +137,10 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
     ASSERT_TRUE(file("folder").createDirectory());
     ASSERT_TRUE(file("existing.wav").replaceWithText("an earlier render"));
     ASSERT_TRUE(input().createSymbolicLink(file("alias.wav"), true));
+    ASSERT_TRUE(file("text.mid").replaceWithText("MThd but not really"));
+    ASSERT_TRUE(writeMidi(file("notes.mid"), 96, {}, {{0, 1, 0, 60, 100}}));
+    ASSERT_TRUE(formats::writeAudio(file("44k.wav"), formats::makeSignal(1, 441, 44100.0, 4), 44100.0, 16));
+    ASSERT_TRUE(formats::writeAudio(file("side.wav"), formats::makeSignal(1, 480, 48000.0, 5), 48000.0, 16));
 
     struct Case
     {
@@ -150,6 +205,35 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
         {"output not a WAV", {in, "-o", path("out.aiff")}, 1, "must end in .wav"},
         {"plot folder missing", {in, "-o", out, "--plot", path("gone/plot.png")}, 1, "does not exist"},
         {"plot is the input", {in, "-o", out, "--plot", in}, 1, "must end in .png"},
+        {"missing MIDI file", {in, "-o", out, "--midi", path("none.mid")}, 1, "cannot read MIDI file"},
+        {"MIDI file is a folder", {in, "-o", out, "--midi", path("folder")}, 1, "is a folder, not a MIDI file"},
+        {"not a MIDI file", {in, "-o", out, "--midi", path("text.mid")}, 1, "is damaged: not a standard MIDI file"},
+        {"MIDI file without a name", {in, "-o", out, "--midi="}, 2, "--midi needs a file name"},
+        {"missing sidechain", {in, "-o", out, "--sidechain", path("none.wav")}, 1, "cannot read sidechain"},
+        {"sidechain is a folder", {in, "-o", out, "--sidechain", path("folder")}, 1, "is a folder, not an audio file"},
+        {"sidechain not audio", {in, "-o", out, "--sidechain", path("text.wav")}, 1, "not an audio file"},
+        {"sidechain of six channels", {in, "-o", out, "--sidechain", path("six.wav")}, 1, "6 channels"},
+        {"sidechain at another rate",
+         {in, "-o", out, "--sidechain", path("44k.wav")},
+         1,
+         "is at 44100 Hz, the input at 48000 Hz"},
+        {"output is the sidechain",
+         {in, "-o", path("side.wav"), "--sidechain", path("side.wav"), "-f"},
+         1,
+         "names the sidechain file"},
+        {"test signal with notes",
+         {"--make-test-signal", "-o", out, "--midi", path("notes.mid")},
+         2,
+         "does not use --midi"},
+        {"drum loop with a sidechain",
+         {"--make-drum-loop", "-o", out, "--sidechain", in},
+         2,
+         "--make-drum-loop does not use --sidechain"},
+        {"both generators", {"--make-drum-loop", "--make-test-signal", "-o", out}, 2, "choose one"},
+        {"trigger unknown", {in, "-o", out, "--trigger", "loud"}, 2, "--trigger 'loud' must be sync, midi or audio"},
+        {"one shot unknown", {in, "-o", out, "--one-shot", "1"}, 2, "must be off or on"},
+        {"threshold too high", {in, "-o", out, "--threshold", "3"}, 2, "out of range (-60 to 0 dB)"},
+        {"hold-off too short", {in, "-o", out, "--holdoff", "5"}, 2, "out of range (10 to 1000 ms)"},
     };
     if (geteuid() != 0)
     {
@@ -158,6 +242,9 @@ TEST_F(RenderToolTest, RefusesBadInputWithOneMessageAndWritesNothing)
         ASSERT_TRUE(file("locked.wav").setReadOnly(true));
         chmod(path("locked.wav").c_str(), 0);
         cases.push_back({"unreadable input", {path("locked.wav"), "-o", out}, 1, "cannot read input"});
+        ASSERT_TRUE(file("locked.mid").replaceWithText("MThd"));
+        chmod(path("locked.mid").c_str(), 0);
+        cases.push_back({"unreadable MIDI file", {in, "-o", out, "--midi", path("locked.mid")}, 1, "cannot read MIDI"});
     }
 
     const auto before = snapshot();
@@ -570,3 +657,240 @@ TEST_F(RenderToolTest, CraftedLevelsNeverPlayLouderThanTwiceTheInput)
     }
 }
 } // namespace
+
+namespace
+{
+// A transport playing from quarter note 0 at a fixed tempo.
+class PlayingFromZero : public juce::AudioPlayHead
+{
+public:
+    PlayingFromZero(double rate, double tempo) : sampleRate(rate), bpm(tempo) {}
+    juce::int64 samples = 0;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(true);
+        info.setBpm(bpm);
+        info.setPpqPosition(static_cast<double>(samples) * bpm / (60.0 * sampleRate));
+        info.setTimeInSamples(samples);
+        return info;
+    }
+
+private:
+    double sampleRate, bpm;
+};
+
+// The processor as a host drives it with notes and a sidechain: blocks of 512 samples,
+// each note-on at its offset in the block that holds its sample, the sidechain's channels
+// after the input's (silent past its end).
+juce::AudioBuffer<float> renderWithNotes(MorlaneTemplateAudioProcessor& processor,
+                                         const juce::AudioBuffer<float>& input, double rate, double bpm,
+                                         const std::vector<std::pair<juce::int64, int>>& noteOns,
+                                         const juce::AudioBuffer<float>* sidechain)
+{
+    const auto setOf = [](int channels)
+    { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+    const int channels = input.getNumChannels(), extra = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(setOf(channels));
+    layout.outputBuses.add(setOf(channels));
+    if (processor.getBusCount(true) > 1)
+        layout.inputBuses.add(extra > 0 ? setOf(extra) : juce::AudioChannelSet::disabled());
+    EXPECT_TRUE(processor.setBusesLayout(layout));
+
+    PlayingFromZero transport(rate, bpm);
+    processor.setPlayHead(&transport);
+    processor.setRateAndBufferSizeDetails(rate, 512);
+    processor.prepareToPlay(rate, 512);
+    juce::AudioBuffer<float> output(input), block(channels + extra, 512);
+    for (int start = 0; start < input.getNumSamples(); start += 512)
+    {
+        const int count = std::min(512, input.getNumSamples() - start);
+        block.clear();
+        for (int c = 0; c < channels; ++c)
+            block.copyFrom(c, 0, input, c, start, count);
+        for (int c = 0; c < extra; ++c)
+            block.copyFrom(channels + c, 0, *sidechain, c, start,
+                           std::clamp(sidechain->getNumSamples() - start, 0, count));
+        juce::MidiBuffer midi;
+        for (const auto& [sample, note] : noteOns)
+            if (sample >= start && sample < start + count)
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)),
+                              static_cast<int>(sample - start));
+        transport.samples = start;
+        juce::AudioBuffer<float> part(block.getArrayOfWritePointers(), block.getNumChannels(), count);
+        processor.processBlock(part, midi);
+        for (int c = 0; c < channels; ++c)
+            output.copyFrom(c, start, block, c, 0, count);
+    }
+    processor.setPlayHead(nullptr);
+    return output;
+}
+
+// Silence with bursts of a tone (5 ms at half of full scale, loud from their first sample)
+// starting at the given samples.
+juce::AudioBuffer<float> bursts(int channels, int length, const std::vector<int>& starts)
+{
+    juce::AudioBuffer<float> buffer(channels, length);
+    buffer.clear();
+    for (const int start : starts)
+        for (int i = 0; i < 240 && start + i < length; ++i)
+            for (int c = 0; c < channels; ++c)
+                buffer.setSample(c, start + i, 0.5f * std::cos(0.1f * static_cast<float>(i)));
+    return buffer;
+}
+} // namespace
+
+// The MIDI and sidechain files of the trigger cases, written into the folder, and the cases.
+std::vector<TriggerCase> RenderToolTest::writeTriggerFixtures() const
+{
+    // 960 ticks a quarter note at 120 BPM, then 60 BPM from tick 1920 (1 s): ticks 960,
+    // 1920 and 2400 are 0.5, 1 and 1.5 s; tick 8000 is after the end. Across tracks and
+    // channels, with note-offs between.
+    EXPECT_TRUE(writeMidi(file("tempo.mid"), 960, {{0, 120.0}, {1920, 60.0}},
+                          {{0, 1, 960, 60, 100},
+                           {0, 1, 1000, 60, 0},
+                           {1, 10, 1920, 64, 90},
+                           {2, 16, 2400, 67, 80},
+                           {2, 16, 8000, 60, 80}}));
+    // No tempo event: ticks 48 and 100 of 96 a quarter note at 150 BPM are 0.2 and 0.41667 s.
+    EXPECT_TRUE(writeMidi(file("beats.mid"), 96, {}, {{0, 1, 48, 50, 100}, {0, 1, 100, 51, 100}}));
+    // Note 38 chooses pattern 3 at tick 35 (8750 samples at 120 BPM), in step 2, which
+    // pattern 1 leaves silent and pattern 3 plays.
+    EXPECT_TRUE(writeMidi(file("pattern.mid"), 96, {}, {{0, 1, 35, 38, 100}}));
+    // Bursts at 10000, 40000 and 70000 in 1.5 s of sidechain; the input 40 dB below them.
+    EXPECT_TRUE(formats::writeAudio(file("side-mono.wav"), bursts(1, 72000, {10000, 40000, 70000}), 48000.0, 32));
+    EXPECT_TRUE(formats::writeAudio(file("side-stereo.wav"), bursts(2, 72000, {10000, 40000, 70000}), 48000.0, 32));
+
+    return {
+        {"MIDI mode, the file's tempo map",
+         2,
+         {"--trigger", "midi", "--bpm", "90", "--midi", path("tempo.mid")},
+         {"--trigger", "midi", "--bpm", "90"},
+         90.0,
+         1.0f,
+         {{24000, 60}, {48000, 64}, {72000, 67}},
+         nullptr,
+         -1,
+         "(3 notes, timed by its tempo map; 1 after the input's end left out)\nTriggers: the pattern restarted 3 "
+         "times"},
+        {"MIDI mode, no tempo map: at the render's tempo",
+         1,
+         {"--trigger", "midi", "--bpm", "150", "--midi", path("beats.mid")},
+         {"--trigger", "midi", "--bpm", "150"},
+         150.0,
+         1.0f,
+         {{9600, 50}, {20000, 51}},
+         nullptr,
+         -1,
+         "(2 notes, timed at the render's tempo)\nTriggers: the pattern restarted 2 times"},
+        {"a pattern note in the sync mode",
+         2,
+         {"--midi", path("pattern.mid")},
+         {},
+         120.0,
+         0.0f,
+         {{8750, 38}},
+         nullptr,
+         8750,
+         "(1 note, timed at the render's tempo)\n"},
+        {"audio mode, a mono sidechain shorter than the stereo input",
+         2,
+         {"--trigger", "audio", "--sidechain", path("side-mono.wav")},
+         {"--trigger", "audio"},
+         120.0,
+         2.0f,
+         {},
+         "side-mono.wav",
+         10000,
+         "(mono)\nTriggers: the pattern restarted 3 times"},
+        {"audio mode, a stereo sidechain beside a mono input",
+         1,
+         {"--trigger", "audio", "--sidechain", path("side-stereo.wav")},
+         {"--trigger", "audio"},
+         120.0,
+         2.0f,
+         {},
+         "side-stereo.wav",
+         10000,
+         "(stereo)\nTriggers: the pattern restarted 3 times"},
+    };
+}
+
+// Notes of a MIDI file and the sound of a sidechain file reach the processor at their
+// samples: the render equals the processor given them there by a host, not one sample
+// off, and the summary says what they did.
+TEST_F(RenderToolTest, NotesAndSidechainActAtTheirSamples)
+{
+    const auto preset = juce::File(PULSANE_FACTORY_PRESET_DIR).getChildFile("Trance Gate 16.ml").getFullPathName();
+    const auto cases = writeTriggerFixtures();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto signal = formats::makeSignal(c.channels, 96000, 48000.0, 8);
+        signal.applyGain(0.01f);
+        ASSERT_TRUE(formats::writeAudio(file("quiet.wav"), signal, 48000.0, 32));
+        const auto input = formats::readAudio(file("quiet.wav"));
+        ASSERT_TRUE(input.has_value());
+
+        const auto renderTo = [&](const juce::String& name, const std::vector<std::string>& options)
+        {
+            std::vector<std::string> arguments = {path("quiet.wav"),   "-o", path(name), "-f", "--preset",
+                                                  preset.toStdString()};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            return render(arguments);
+        };
+        const auto run = renderTo("with.wav", c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+        const auto alone = renderTo("without.wav", c.without);
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_EQ(alone.out.find("Triggers:"), std::string::npos) << "the input alone triggers nothing";
+        const auto with = formats::readAudio(file("with.wav")), without = formats::readAudio(file("without.wav"));
+        ASSERT_TRUE(with.has_value() && without.has_value());
+
+        std::optional<formats::LoadedAudio> sidechain;
+        if (c.sidechain != nullptr)
+            sidechain = formats::readAudio(file(c.sidechain));
+        const auto reference = [&](juce::int64 shift)
+        {
+            auto processor =
+                std::make_unique<MorlaneTemplateAudioProcessor>(MorlaneTemplateAudioProcessor::Buses::withSidechain);
+            processor->presetManager.loadPreset(juce::File(preset));
+            formats::applyParameters(*processor, {{morlane::kParameter_TriggerMode, c.triggerMode}});
+            auto notes = c.noteOns;
+            for (auto& note : notes)
+                note.first += shift;
+            return renderWithNotes(*processor, input->buffer, 48000.0, c.bpm, notes,
+                                   sidechain ? &sidechain->buffer : nullptr);
+        };
+        EXPECT_EQ(formats::firstDifference(with->buffer, reference(0)), -1);
+        if (!c.noteOns.empty())
+        {
+            EXPECT_NE(formats::firstDifference(with->buffer, reference(1)), -1) << "one sample later sounds different";
+        }
+        const auto change = formats::firstDifference(with->buffer, without->buffer);
+        EXPECT_NE(change, -1);
+        if (c.firstChange >= 0)
+        {
+            EXPECT_EQ(change, c.firstChange);
+        }
+    }
+}
+
+// The drum loop of --make-drum-loop triggers once for every kick in the audio mode,
+// never for its hi-hat, and keeps its kicks off the step grid.
+TEST_F(RenderToolTest, TheDrumLoopTriggersOncePerKick)
+{
+    const auto made = render({"--make-drum-loop", "-o", path("drums.wav"), "--seconds", "4"});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const auto drums = formats::readAudio(file("drums.wav"));
+    ASSERT_TRUE(drums.has_value());
+    EXPECT_EQ(drums->buffer.getNumSamples(), 4 * 48000);
+    EXPECT_EQ(drums->buffer.getNumChannels(), 2);
+
+    const auto run = render({path("drums.wav"), "-o", path("out.wav"), "--trigger", "audio", "--plot", path("p.png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Triggers: the pattern restarted 8 times"), std::string::npos) << run.out;
+}

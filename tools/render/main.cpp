@@ -1,6 +1,7 @@
 // pulsane-render: the product's processor over an audio file, offline.
 
 #include "offline_render.h"
+#include "plugin/shell/processor.h"
 #include "progress_bar.h"
 #include "render_options.h"
 
@@ -33,6 +34,31 @@ juce::String secondsText(juce::int64 samples, double rate)
     return juce::String(static_cast<double>(samples) / rate, 2) + " s";
 }
 
+// What the notes and the sidechain did, where there were any.
+void printTriggerSummary(const morlane::OfflineRender& render, const morlane::RenderOptions& options)
+{
+    const auto& notes = render.midiNotes();
+    if (options.midi != juce::File())
+    {
+        std::cout << "MIDI:   " << options.midi.getFullPathName() << " (" << notes.getNoteOns()
+                  << (notes.getNoteOns() == 1 ? " note, " : " notes, ")
+                  << (notes.usesOwnTempoMap() ? "timed by its tempo map" : "timed at the render's tempo");
+        if (notes.getNoteOnsAfterEnd() > 0)
+            std::cout << "; " << notes.getNoteOnsAfterEnd() << " after the input's end left out";
+        std::cout << ")\n";
+    }
+    if (options.sidechain != juce::File())
+        std::cout << "Sidechain: " << options.sidechain.getFullPathName() << " ("
+                  << (render.getSidechainChannels() == 1 ? "mono" : "stereo") << ")\n";
+    if (render.getTriggers() > 0)
+        std::cout << "Triggers: the pattern restarted " << render.getTriggers() << " times\n";
+    if (notes.getNoteOnsPastCapacity() > 0)
+        std::cout << "Note: " << notes.getNoteOnsPastCapacity() << " notes fell in blocks of "
+                  << morlane::OfflineRender::kBlockSize << " samples that held more than "
+                  << MorlaneTemplateAudioProcessor::kMaxMidiEventsPerBlock
+                  << " notes, as many as the plug-in takes in one block, and were left out.\n";
+}
+
 // Renders what the command line asks for; a mistake or a failure ends it through fail().
 void renderCommand(const juce::ArgumentList& arguments)
 {
@@ -54,12 +80,13 @@ void renderCommand(const juce::ArgumentList& arguments)
     const auto& options = parsed.options;
     juce::ScopedJuceInitialiser_GUI framework;
 
-    if (options.makeTestSignal)
+    if (options.makeTestSignal || options.makeDrumLoop)
     {
         if (auto result = morlane::writeTestSignal(options); result.failed())
             fail(result.getErrorMessage(), 1);
         if (!options.quiet)
-            std::cout << "Test signal: " << options.output.getFullPathName() << "\n";
+            std::cout << (options.makeDrumLoop ? "Drum loop: " : "Test signal: ") << options.output.getFullPathName()
+                      << "\n";
         return;
     }
 
@@ -93,6 +120,7 @@ void renderCommand(const juce::ArgumentList& arguments)
                   << SignalLevels::decibelText(in.rms()) << "\n";
         std::cout << "Output level: peak " << SignalLevels::decibelText(out.peak) << ", RMS "
                   << SignalLevels::decibelText(out.rms()) << "\n";
+        printTriggerSummary(render, options);
         if (render.getClippedSamples() > 0)
             std::cout << "Note: " << render.getClippedSamples() << " samples lay beyond full scale and are clipped in "
                       << "the " << options.bits << "-bit output; lower --depth (or the level), or keep the default "

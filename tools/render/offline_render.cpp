@@ -1,5 +1,7 @@
 #include "offline_render.h"
 
+#include "audio_input.h"
+#include "drum_loop.h"
 #include "engine/identity.h"
 #include "engine/parameter_table.h"
 #include "engine/state_document.h"
@@ -10,7 +12,6 @@
 #include "state/preset_reading.h"
 #include "test_signal.h"
 #include "ui/incompatible_preset_alert.h"
-#include "wav_encoding.h"
 #include "wav_output.h"
 
 #include <cmath>
@@ -34,6 +35,14 @@ bool sameFile(const juce::File& a, const juce::File& b)
     if (std::filesystem::exists(pa, error) && std::filesystem::exists(pb, error))
         return std::filesystem::equivalent(pa, pb, error);
     return a == b;
+}
+
+// `channels` channels of source into target from its channel `firstChannel`.
+void copyChannels(juce::AudioBuffer<float>& target, int firstChannel, const juce::AudioBuffer<float>& source,
+                  int channels, int count)
+{
+    for (int c = 0; c < channels; ++c)
+        target.copyFrom(firstChannel + c, 0, source, c, 0, count);
 }
 
 void setParameter(MorlaneTemplateAudioProcessor& processor, const juce::String& id, double value)
@@ -110,17 +119,26 @@ OfflineRender::~OfflineRender() = default;
 
 namespace
 {
+// A file the render reads, by the words that name it.
+struct SourceFile
+{
+    juce::File file;
+    const char* words;
+};
+
 // An output the tool may write: a file name (not a folder) with the right
-// extension, not the input, in a writable folder, and new unless forced.
+// extension, none of the files it reads, in a writable folder, and new unless forced.
 juce::Result checkOutputFile(const juce::File& file, const juce::String& what, const juce::String& extension,
-                             const juce::File& input, bool force)
+                             const std::vector<SourceFile>& sources, bool force)
 {
     if (file.isDirectory())
         return juce::Result::fail(what + " " + quoted(file) + " is a folder, not a file");
     if (!file.hasFileExtension(extension))
         return juce::Result::fail(what + " " + quoted(file) + " must end in " + extension);
-    if (input != juce::File() && sameFile(file, input))
-        return juce::Result::fail(what + " " + quoted(file) + " names the input file; choose another name");
+    for (const auto& source : sources)
+        if (source.file != juce::File() && sameFile(file, source.file))
+            return juce::Result::fail(what + " " + quoted(file) + " names the " + source.words +
+                                      "; choose another name");
     const juce::File folder = file.getParentDirectory();
     if (!folder.isDirectory())
         return juce::Result::fail(what + " folder " + quoted(folder) + " does not exist");
@@ -135,48 +153,25 @@ juce::Result checkOutputFile(const juce::File& file, const juce::String& what, c
 juce::Result OfflineRender::open()
 {
     const juce::File& input = options.input;
-    if (input.isDirectory())
-        return juce::Result::fail("input " + quoted(input) + " is a folder, not an audio file");
-    if (!input.existsAsFile())
-        return juce::Result::fail("cannot read input " + quoted(input) + ": no such file");
-    {
-        juce::FileInputStream probe(input);
-        if (probe.failedToOpen())
-            return juce::Result::fail("cannot read input " + quoted(input) + ": " +
-                                      probe.getStatus().getErrorMessage());
-    }
+    if (auto result = openAudioInput(formats, input, "input", reader); result.failed())
+        return result;
+    numChannels = static_cast<int>(reader->numChannels);
+    sampleRate = reader->sampleRate;
+    length = reader->lengthInSamples;
+    if (auto result = openTriggerSources(); result.failed())
+        return result;
 
-    if (auto result = checkOutputFile(options.output, "output", ".wav", input, options.force); result.failed())
+    const std::vector<SourceFile> sources = {
+        {input, "input file"}, {options.sidechain, "sidechain file"}, {options.midi, "MIDI file"}};
+    if (auto result = checkOutputFile(options.output, "output", ".wav", sources, options.force); result.failed())
         return result;
     if (options.plot != juce::File())
     {
-        if (auto result = checkOutputFile(options.plot, "plot", ".png", input, options.force); result.failed())
+        if (auto result = checkOutputFile(options.plot, "plot", ".png", sources, options.force); result.failed())
             return result;
         if (sameFile(options.plot, options.output))
             return juce::Result::fail("plot " + quoted(options.plot) + " names the output file; choose another name");
     }
-
-    reader.reset(formats.createReaderFor(input));
-    if (reader == nullptr)
-    {
-        // A WAV file says how its samples are stored; name what cannot be read.
-        if (const auto encoding = WavEncoding::read(input); encoding.has_value() && !encoding->isReadable())
-            return juce::Result::fail("input " + quoted(input) + ": unsupported WAV encoding: " + encoding->describe() +
-                                      " (WAV input may be 8-, 16-, 24- or 32-bit integer PCM or 32-bit float)");
-        return juce::Result::fail("input " + quoted(input) + " is not an audio file this tool reads (" +
-                                  formats.getWildcardForAllFormats() + ")");
-    }
-    numChannels = static_cast<int>(reader->numChannels);
-    sampleRate = reader->sampleRate;
-    length = reader->lengthInSamples;
-    if (numChannels != 1 && numChannels != 2)
-        return juce::Result::fail("input " + quoted(input) + " has " + juce::String(numChannels) +
-                                  " channels; only mono and stereo files are supported");
-    if (!(sampleRate >= 8000.0 && sampleRate <= 384000.0))
-        return juce::Result::fail("input " + quoted(input) + " has an unsupported sample rate (" +
-                                  juce::String(sampleRate) + " Hz)");
-    if (length <= 0)
-        return juce::Result::fail("input " + quoted(input) + " holds no audio");
 
     if (options.preset != juce::File())
     {
@@ -195,16 +190,43 @@ juce::Result OfflineRender::open()
         stateName = "default settings";
     }
 
-    processor = std::make_unique<MorlaneTemplateAudioProcessor>();
-    return configure(*processor, numChannels);
+    // The sidechain bus only where there is a sidechain: without one the processor is the
+    // one every render had before.
+    processor = std::make_unique<MorlaneTemplateAudioProcessor>(
+        sidechainChannels > 0 ? MorlaneTemplateAudioProcessor::Buses::withSidechain
+                              : MorlaneTemplateAudioProcessor::Buses::main);
+    return configure(*processor, numChannels, sidechainChannels);
 }
 
-juce::Result OfflineRender::configure(MorlaneTemplateAudioProcessor& target, int channels) const
+juce::Result OfflineRender::openTriggerSources()
 {
-    const auto set = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    if (options.sidechain != juce::File())
+    {
+        if (auto result = openAudioInput(formats, options.sidechain, "sidechain", sidechainReader); result.failed())
+            return result;
+        // Not resampled: the triggers fall on the sidechain's own samples, and a
+        // converter's delay would move every one of them.
+        if (sidechainReader->sampleRate != sampleRate)
+            return juce::Result::fail("sidechain " + quoted(options.sidechain) + " is at " +
+                                      juce::String(sidechainReader->sampleRate) + " Hz, the input at " +
+                                      juce::String(sampleRate) + " Hz; give a sidechain at the input's sample rate");
+        sidechainChannels = static_cast<int>(sidechainReader->numChannels);
+    }
+    if (options.midi != juce::File())
+        return notes.load(options.midi, sampleRate, options.bpm, length);
+    return juce::Result::ok();
+}
+
+juce::Result OfflineRender::configure(MorlaneTemplateAudioProcessor& target, int channels, int sidechain) const
+{
+    const auto setOf = [](int count)
+    { return count == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+    const auto set = setOf(channels);
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add(set);
     layout.outputBuses.add(set);
+    if (target.getBusCount(true) > 1)
+        layout.inputBuses.add(sidechain > 0 ? setOf(sidechain) : juce::AudioChannelSet::disabled());
     if (!target.setBusesLayout(layout))
         return juce::Result::fail("the processor refuses a " + set.getDescription() + " layout");
 
@@ -239,6 +261,14 @@ juce::Result OfflineRender::configure(MorlaneTemplateAudioProcessor& target, int
         setParameter(target, kParameter_EnvelopeLag, *options.lag);
     if (options.depth)
         setParameter(target, kParameter_EnvelopeDepth, *options.depth);
+    if (options.triggerMode)
+        setParameter(target, kParameter_TriggerMode, *options.triggerMode);
+    if (options.threshold)
+        setParameter(target, kParameter_TriggerThreshold, *options.threshold);
+    if (options.holdoff)
+        setParameter(target, kParameter_TriggerHoldoff, *options.holdoff);
+    if (options.oneShot)
+        setParameter(target, kParameter_OneShot, *options.oneShot);
 
     target.setNonRealtime(true);
     target.setRateAndBufferSizeDetails(sampleRate, kBlockSize);
@@ -262,10 +292,31 @@ juce::String OfflineRender::settingsText() const
     parts.add(text(kParameter_EnvelopeShape, "shape "));
     parts.add(text(kParameter_EnvelopeLag, "lag "));
     parts.add(text(kParameter_EnvelopeDepth, "depth "));
+    if (processor->parameters.getRawParameterValue(kParameter_TriggerMode)->load() >= 0.5f)
+    {
+        parts.add(text(kParameter_TriggerMode, "trigger "));
+        parts.add(text(kParameter_TriggerThreshold, "threshold "));
+        parts.add(text(kParameter_TriggerHoldoff, "hold-off "));
+        if (processor->parameters.getRawParameterValue(kParameter_OneShot)->load() >= 0.5f)
+            parts.add("one shot");
+    }
     if (options.startPpq != 0.0)
         parts.add("from quarter note " + juce::String(options.startPpq));
     return parts.joinIntoString("  \xc2\xb7  ");
 }
+
+// The processors' buffers hold the main channels, then the sidechain's.
+struct OfflineRender::Buffers
+{
+    Buffers(int channels, int sidechainChannels, int triggerChannels)
+        : dry(channels, kBlockSize), sidechain(std::max(sidechainChannels, 1), kBlockSize),
+          wet(channels + sidechainChannels, kBlockSize), gain(1 + triggerChannels, kBlockSize)
+    {
+    }
+
+    juce::AudioBuffer<float> dry, sidechain, wet, gain;
+    juce::MidiBuffer midi, gainMidi;
+};
 
 juce::Result OfflineRender::run(const std::function<void(double)>& progress, const std::atomic<bool>& cancel)
 {
@@ -280,14 +331,18 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
         return result;
 
     // The applied gain is the processor's answer to a constant 1.0: a second
-    // instance with the same settings and transport renders it for the plot.
+    // instance with the same settings, transport and notes renders it for the plot,
+    // its sidechain fed what the first one's triggers listen to (the sidechain, else
+    // the input) so that both restart at the same samples.
     const bool plotting = options.plot != juce::File();
+    const int triggerChannels = sidechainChannels > 0 ? sidechainChannels : numChannels;
     std::unique_ptr<MorlaneTemplateAudioProcessor> gainProcessor;
     std::unique_ptr<PlotColumns> columns;
     if (plotting)
     {
-        gainProcessor = std::make_unique<MorlaneTemplateAudioProcessor>();
-        if (auto result = configure(*gainProcessor, 1); result.failed())
+        gainProcessor =
+            std::make_unique<MorlaneTemplateAudioProcessor>(MorlaneTemplateAudioProcessor::Buses::withSidechain);
+        if (auto result = configure(*gainProcessor, 1, triggerChannels); result.failed())
             return result;
         columns = std::make_unique<PlotColumns>(PlotColumns::kDefaultColumns, length);
     }
@@ -297,10 +352,10 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
     if (gainProcessor != nullptr)
         gainProcessor->setPlayHead(&playHead);
 
-    juce::AudioBuffer<float> dry(numChannels, kBlockSize), wet(numChannels, kBlockSize), gain(1, kBlockSize);
-    juce::MidiBuffer midi;
+    Buffers buffers(numChannels, sidechainChannels, triggerChannels);
     inLevels = {};
     outLevels = {};
+    triggers = 0;
 
     for (juce::int64 done = 0; done < length;)
     {
@@ -308,32 +363,11 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
             return juce::Result::fail("interrupted; nothing written");
 
         const int count = static_cast<int>(std::min<juce::int64>(kBlockSize, length - done));
-        if (!reader->read(&dry, 0, count, done, true, true))
-            return juce::Result::fail("cannot read input " + quoted(options.input) + " at sample " +
-                                      juce::String(done));
-
-        juce::AudioBuffer<float> block(wet.getArrayOfWritePointers(), numChannels, count);
-        for (int c = 0; c < numChannels; ++c)
-            block.copyFrom(c, 0, dry, c, 0, count);
+        if (auto result = readBlock(done, count, buffers.dry, buffers.sidechain); result.failed())
+            return result;
         playHead.moveTo(done);
-        processor->processBlock(block, midi);
-
-        if (gainProcessor != nullptr)
-        {
-            juce::AudioBuffer<float> unit(gain.getArrayOfWritePointers(), 1, count);
-            juce::FloatVectorOperations::fill(unit.getWritePointer(0), 1.0f, count);
-            gainProcessor->processBlock(unit, midi);
-        }
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            inLevels.add(dry.getReadPointer(c), count);
-            outLevels.add(block.getReadPointer(c), count);
-        }
-        if (columns != nullptr)
-            columns->add(done, count, dry, block, gain.getReadPointer(0));
-
-        if (auto result = output.write(block, count); result.failed())
+        const auto out = processBlock(done, count, buffers, gainProcessor.get(), columns.get());
+        if (auto result = output.write(out, count); result.failed())
             return result;
 
         done += count;
@@ -363,6 +397,54 @@ juce::Result OfflineRender::run(const std::function<void(double)>& progress, con
     return juce::Result::ok();
 }
 
+juce::AudioBuffer<float> OfflineRender::processBlock(juce::int64 first, int count, Buffers& buffers,
+                                                     MorlaneTemplateAudioProcessor* gainProcessor, PlotColumns* columns)
+{
+    juce::AudioBuffer<float> block(buffers.wet.getArrayOfWritePointers(), buffers.wet.getNumChannels(), count);
+    copyChannels(block, 0, buffers.dry, numChannels, count);
+    copyChannels(block, numChannels, buffers.sidechain, sidechainChannels, count);
+    notes.fillBlock(first, count, buffers.midi);
+    buffers.gainMidi = buffers.midi;
+    processor->processBlock(block, buffers.midi);
+    const auto& report = processor->lastBlockReport();
+    triggers += report.triggers;
+
+    if (gainProcessor != nullptr)
+    {
+        juce::AudioBuffer<float> unit(buffers.gain.getArrayOfWritePointers(), buffers.gain.getNumChannels(), count);
+        juce::FloatVectorOperations::fill(unit.getWritePointer(0), 1.0f, count);
+        const int triggerChannels = buffers.gain.getNumChannels() - 1;
+        copyChannels(unit, 1, sidechainChannels > 0 ? buffers.sidechain : buffers.dry, triggerChannels, count);
+        gainProcessor->processBlock(unit, buffers.gainMidi);
+    }
+
+    juce::AudioBuffer<float> out(block.getArrayOfWritePointers(), numChannels, count);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        inLevels.add(buffers.dry.getReadPointer(c), count);
+        outLevels.add(out.getReadPointer(c), count);
+    }
+    if (columns != nullptr)
+    {
+        columns->add(first, count, buffers.dry, out, buffers.gain.getReadPointer(0));
+        if (report.triggers > 0)
+            columns->triggers.push_back(first + report.lastTriggerAt);
+    }
+    return out;
+}
+
+juce::Result OfflineRender::readBlock(juce::int64 first, int count, juce::AudioBuffer<float>& dry,
+                                      juce::AudioBuffer<float>& sidechain)
+{
+    if (!reader->read(&dry, 0, count, first, true, true))
+        return juce::Result::fail("cannot read input " + quoted(options.input) + " at sample " + juce::String(first));
+    // Past its end the reader gives silence.
+    if (sidechainReader != nullptr && !sidechainReader->read(&sidechain, 0, count, first, true, true))
+        return juce::Result::fail("cannot read sidechain " + quoted(options.sidechain) + " at sample " +
+                                  juce::String(first));
+    return juce::Result::ok();
+}
+
 juce::Result OfflineRender::writePlot(const PlotColumns& columns, const juce::File& destination)
 {
     PlotInfo info;
@@ -382,6 +464,8 @@ juce::Result OfflineRender::writePlot(const PlotColumns& columns, const juce::Fi
         juce::jlimit(1, kMaxSteps, static_cast<int>(processor->sequencerData.patternLength[pattern].load()));
     info.inputLevels = inLevels;
     info.outputLevels = outLevels;
+    info.triggered = raw(kParameter_TriggerMode) >= 0.5f;
+    info.oneShot = raw(kParameter_OneShot) >= 0.5f;
 
     const juce::Image image = drawRenderPlot(columns, info);
     juce::FileOutputStream stream(destination);
@@ -398,13 +482,15 @@ juce::Result OfflineRender::writePlot(const PlotColumns& columns, const juce::Fi
 juce::Result writeTestSignal(const RenderOptions& options)
 {
     const juce::File& file = options.output;
-    if (auto result = checkOutputFile(file, "test signal", ".wav", {}, options.force); result.failed())
+    const juce::String what = options.makeDrumLoop ? "drum loop" : "test signal";
+    if (auto result = checkOutputFile(file, what, ".wav", {}, options.force); result.failed())
         return result;
     OutputFile::removeLeftovers(file.getParentDirectory());
 
     constexpr double rate = 48000.0;
     const auto length = static_cast<juce::int64>(std::llround(options.testSignalSeconds * rate));
     const TestSignal signal(rate, length);
+    const std::unique_ptr<DrumLoop> drums = options.makeDrumLoop ? std::make_unique<DrumLoop>(rate) : nullptr;
 
     WavOutput output(file, options.force, rate, 2, options.bits);
     if (auto result = output.open(); result.failed())
@@ -413,7 +499,10 @@ juce::Result writeTestSignal(const RenderOptions& options)
     for (juce::int64 done = 0; done < length;)
     {
         const int count = static_cast<int>(std::min<juce::int64>(block.getNumSamples(), length - done));
-        signal.render(block.getWritePointer(0), block.getWritePointer(1), done, count);
+        if (drums != nullptr)
+            drums->render(block.getWritePointer(0), block.getWritePointer(1), done, count);
+        else
+            signal.render(block.getWritePointer(0), block.getWritePointer(1), done, count);
         if (auto result = output.write(block, count); result.failed())
             return result;
         done += count;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "midi_note_schedule.h"
 #include "render_options.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -49,18 +50,34 @@ public:
     juce::int64 getLengthInSamples() const { return length; }
     const SignalLevels& inputLevels() const { return inLevels; }
     const SignalLevels& outputLevels() const { return outLevels; }
+    // The notes of --midi (empty without it) and the sidechain's channels (0 without one).
+    const MidiNoteSchedule& midiNotes() const { return notes; }
+    int getSidechainChannels() const { return sidechainChannels; }
+    // How often the processor restarted the pattern (notes in the MIDI mode, transients
+    // in the audio mode).
+    int getTriggers() const { return triggers; }
 
     // The number of samples the processor gets per block.
     static constexpr int kBlockSize = 512;
 
 private:
-    juce::Result configure(MorlaneTemplateAudioProcessor& processor, int channels) const;
+    juce::Result openTriggerSources();
+    juce::Result configure(MorlaneTemplateAudioProcessor& processor, int channels, int sidechain) const;
+    struct Buffers;
+    // Runs the processors over one block read into the buffers; returns the output's channels.
+    juce::AudioBuffer<float> processBlock(juce::int64 first, int count, Buffers& buffers,
+                                          MorlaneTemplateAudioProcessor* gainProcessor, PlotColumns* columns);
+    juce::Result readBlock(juce::int64 first, int count, juce::AudioBuffer<float>& dry,
+                           juce::AudioBuffer<float>& sidechain);
     juce::Result writePlot(const PlotColumns& columns, const juce::File& destination);
     juce::String settingsText() const;
 
     RenderOptions options;
     juce::AudioFormatManager formats;
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::unique_ptr<juce::AudioFormatReader> reader, sidechainReader;
+    int sidechainChannels = 0;
+    MidiNoteSchedule notes;
+    int triggers = 0;
     std::unique_ptr<MorlaneTemplateAudioProcessor> processor;
     juce::MemoryBlock stateChunk;
     juce::String stateName;

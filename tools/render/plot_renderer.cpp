@@ -5,6 +5,7 @@
 #include "ui/palette.h"
 
 #include <cmath>
+#include <functional>
 
 namespace morlane
 {
@@ -130,6 +131,75 @@ void drawLevelAxis(juce::Graphics& g, const juce::Rectangle<float>& area, float 
         }
     }
 }
+using XOfPpq = std::function<float(double)>;
+
+// Every step from its boundary to the next (the last one to endX) shaded in turn, with
+// its number where it is wide enough; the first step's boundary in yellow.
+void drawSteps(juce::Graphics& g, const juce::Rectangle<float>& panel, const juce::Rectangle<float>& gainArea,
+               const std::vector<StepBoundary>& boundaries, float endX, const XOfPpq& xOfPpq)
+{
+    for (size_t i = 0; i < boundaries.size(); ++i)
+    {
+        const float x0 = xOfPpq(boundaries[i].ppq);
+        const float x1 = i + 1 < boundaries.size() ? xOfPpq(boundaries[i + 1].ppq) : endX;
+        if (x1 < panel.getX())
+            continue;
+        const bool odd = (boundaries[i].step % 2) != 0;
+        g.setColour(odd ? Colours::darker : Colours::dark.withAlpha(0.7f));
+        g.fillRect(juce::Rectangle<float>(x0, gainArea.getY(), x1 - x0, gainArea.getHeight()));
+        g.setColour(boundaries[i].step == 0 ? Colours::yellow.withAlpha(0.7f) : Colours::grey);
+        g.drawVerticalLine(static_cast<int>(x0), gainArea.getY(), gainArea.getBottom());
+        if (x1 - x0 >= 18.0f)
+        {
+            g.setColour(boundaries[i].step == 0 ? Colours::yellow : Colours::white.withAlpha(0.5f));
+            g.setFont(book(13.0f));
+            g.drawText(juce::String(boundaries[i].step + 1),
+                       juce::Rectangle<float>(x0, panel.getY() + 3.0f, x1 - x0, 16.0f), juce::Justification::centred);
+        }
+    }
+}
+
+// In the MIDI and audio modes the steps run from each trigger at the tempo until the
+// next (with one shot, for one pass); before the first the clock runs free, unshaded.
+void drawTriggeredSteps(juce::Graphics& g, const juce::Rectangle<float>& panel, const juce::Rectangle<float>& gainArea,
+                        const std::vector<juce::int64>& triggers, const PlotInfo& info, const XOfPpq& xOfPpq)
+{
+    const auto ppqOf = [&info](juce::int64 sample)
+    { return info.startPpq + static_cast<double>(sample) / info.sampleRate * info.bpm / 60.0; };
+    for (size_t k = 0; k < triggers.size(); ++k)
+    {
+        const double from = ppqOf(triggers[k]);
+        const double to = ppqOf(k + 1 < triggers.size() ? triggers[k + 1] : info.lengthInSamples);
+        auto boundaries =
+            stepBoundaries(0.0, to - from, info.rateNumerator, info.rateDenominator, info.swing, info.patternLength);
+        for (auto& boundary : boundaries)
+            boundary.ppq += from;
+        float endX = xOfPpq(to);
+        const auto pass = static_cast<size_t>(std::max(info.patternLength, 1));
+        if (info.oneShot && boundaries.size() > pass)
+        {
+            endX = xOfPpq(boundaries[pass].ppq);
+            boundaries.resize(pass);
+        }
+        drawSteps(g, panel, gainArea, boundaries, endX, xOfPpq);
+    }
+}
+
+// A line at every trigger through the input and the gain, so that each restart
+// stands beside the sound that caused it.
+void drawTriggerMarks(juce::Graphics& g, const std::vector<juce::int64>& triggers, const Panel& input,
+                      const Panel& gain, juce::int64 length)
+{
+    const float width = input.area.getWidth();
+    for (const auto sample : triggers)
+    {
+        const float x = input.area.getX() + static_cast<float>(static_cast<double>(sample) / length) * width;
+        g.setColour(Colours::yellow.withAlpha(0.5f));
+        g.drawVerticalLine(static_cast<int>(x), input.area.getY(), input.area.getBottom());
+        g.setColour(Colours::yellow);
+        g.fillRect(x - 0.5f, gain.area.getY(), 2.0f, gain.area.getHeight());
+    }
+}
 } // namespace
 
 void PlotColumns::Range::include(float value)
@@ -235,6 +305,8 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
     gain.notes = {"applied by", "the envelope",
                   juce::String(info.patternLength) + " steps of " + juce::String(info.rateNumerator) + "/" +
                       juce::String(info.rateDenominator)};
+    if (info.triggered)
+        gain.notes.add(juce::String(columns.triggers.size()) + " restarts");
 
     drawPanelFrame(g, input, Colours::blue);
     drawPanelFrame(g, gain, Colours::orange);
@@ -276,30 +348,16 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
                        gain.area.withTrimmedTop(2.0f).withHeight(18.0f).withTrimmedRight(8.0f),
                        juce::Justification::centredRight);
         }
+        else if (!info.triggered)
+        {
+            drawSteps(g, gain.area, gainArea,
+                      stepBoundaries(info.startPpq - 8.0 * stepQuarters, endPpq, info.rateNumerator,
+                                     info.rateDenominator, info.swing, info.patternLength),
+                      gain.area.getRight(), xOfPpq);
+        }
         else
         {
-            const auto boundaries = stepBoundaries(info.startPpq - 8.0 * stepQuarters, endPpq, info.rateNumerator,
-                                                   info.rateDenominator, info.swing, info.patternLength);
-            for (size_t i = 0; i < boundaries.size(); ++i)
-            {
-                const float x0 = xOfPpq(boundaries[i].ppq);
-                const float x1 = i + 1 < boundaries.size() ? xOfPpq(boundaries[i + 1].ppq) : gain.area.getRight();
-                if (x1 < gain.area.getX())
-                    continue;
-                const bool odd = (boundaries[i].step % 2) != 0;
-                g.setColour(odd ? Colours::darker : Colours::dark.withAlpha(0.7f));
-                g.fillRect(juce::Rectangle<float>(x0, gainArea.getY(), x1 - x0, gainArea.getHeight()));
-                g.setColour(boundaries[i].step == 0 ? Colours::yellow.withAlpha(0.7f) : Colours::grey);
-                g.drawVerticalLine(static_cast<int>(x0), gainArea.getY(), gainArea.getBottom());
-                if (x1 - x0 >= 18.0f)
-                {
-                    g.setColour(boundaries[i].step == 0 ? Colours::yellow : Colours::white.withAlpha(0.5f));
-                    g.setFont(book(13.0f));
-                    g.drawText(juce::String(boundaries[i].step + 1),
-                               juce::Rectangle<float>(x0, gain.area.getY() + 3.0f, x1 - x0, 16.0f),
-                               juce::Justification::centred);
-                }
-            }
+            drawTriggeredSteps(g, gain.area, gainArea, columns.triggers, info, xOfPpq);
         }
 
         // Beats and bars (4/4 from the transport's zero).
@@ -419,6 +477,8 @@ juce::Image drawRenderPlot(const PlotColumns& columns, const PlotInfo& info)
     drawWaveform(g, input.area, columns.input, scale, Colours::blue, true);
     drawWaveform(g, output.area, columns.input, scale, Colours::white.withAlpha(0.07f), false);
     drawWaveform(g, output.area, columns.output, scale, Colours::green, true);
+    if (info.triggered)
+        drawTriggerMarks(g, columns.triggers, input, gain, columns.length);
 
     g.setFont(book(13.0f));
     g.setColour(Colours::white.withAlpha(0.35f));

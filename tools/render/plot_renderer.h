@@ -34,6 +34,8 @@ struct PlotColumns
     int columns;
     juce::int64 length;
     std::vector<Range> input, output, gain;
+    // The samples where the pattern restarted (in the MIDI and audio trigger modes), in order.
+    std::vector<juce::int64> triggers;
 };
 
 // What the picture says besides the signals.
@@ -47,6 +49,9 @@ struct PlotInfo
     int rateNumerator = 1, rateDenominator = 16;
     double swing = 0.5;
     int patternLength = 32;
+    // The MIDI or audio trigger mode: the steps run from each trigger, not from the bar grid.
+    bool triggered = false;
+    bool oneShot = false;
     SignalLevels inputLevels, outputLevels;
 };
 

@@ -1,6 +1,7 @@
 #include "render_options.h"
 
 #include "engine/identity.h"
+#include "engine/parameter_table.h"
 
 #include <charconv>
 #include <cmath>
@@ -57,6 +58,35 @@ const NumberOption numberOptions[] = {
     {"--shape", -100.0, 100.0, " %", &RenderOptions::shape},
     {"--lag", 1.0, 300.0, " ms", &RenderOptions::lag},
     {"--depth", 0.0, 200.0, " %", &RenderOptions::depth},
+    {"--threshold", parameterDefinition(kTriggerThresholdIndex).minimum,
+     parameterDefinition(kTriggerThresholdIndex).maximum, " dB", &RenderOptions::threshold},
+    {"--holdoff", parameterDefinition(kTriggerHoldoffIndex).minimum, parameterDefinition(kTriggerHoldoffIndex).maximum,
+     " ms", &RenderOptions::holdoff},
+};
+
+// A choice option: the parameter whose choice texts it takes (in any case).
+struct ChoiceOption
+{
+    const char* name;
+    ParameterIndex parameter;
+    std::optional<int> RenderOptions::*target;
+};
+
+const ChoiceOption choiceOptions[] = {
+    {"--trigger", kTriggerModeIndex, &RenderOptions::triggerMode},
+    {"--one-shot", kOneShotIndex, &RenderOptions::oneShot},
+};
+
+// A file option and where its file goes.
+struct FileOption
+{
+    const char* name;
+    juce::File RenderOptions::*target;
+};
+
+const FileOption fileOptions[] = {
+    {"--preset", &RenderOptions::preset}, {"--state", &RenderOptions::state},         {"--plot", &RenderOptions::plot},
+    {"--midi", &RenderOptions::midi},     {"--sidechain", &RenderOptions::sidechain},
 };
 
 constexpr double kLowestBpm = 20.0;
@@ -138,10 +168,33 @@ juce::String takeFile(Reading& reading, const juce::String& option, const juce::
 {
     if (value.isEmpty())
         return option + " needs a file name";
-    auto& options = reading.options;
-    (option == "--preset"  ? options.preset
-     : option == "--state" ? options.state
-                           : options.plot) = reading.workingDirectory.getChildFile(value);
+    for (const auto& row : fileOptions)
+        if (option == row.name)
+            reading.options.*(row.target) = reading.workingDirectory.getChildFile(value);
+    return noProblem();
+}
+
+// The trigger mode and one shot, by their texts as the plug-in shows them.
+juce::String takeChoice(Reading& reading, const juce::String& option, const juce::String& value)
+{
+    for (const auto& row : choiceOptions)
+    {
+        if (option != row.name)
+            continue;
+        const auto& definition = parameterDefinition(row.parameter);
+        juce::StringArray texts;
+        for (int i = 0; i < definition.numChoices; ++i)
+        {
+            texts.add(juce::String(definition.choices[i]).toLowerCase());
+            if (value.trim().equalsIgnoreCase(definition.choices[i]))
+            {
+                reading.options.*(row.target) = i;
+                return noProblem();
+            }
+        }
+        return option + " '" + value + "' must be " + texts.joinIntoString(", ", 0, texts.size() - 1) + " or " +
+               texts[texts.size() - 1];
+    }
     return noProblem();
 }
 
@@ -227,15 +280,30 @@ struct OptionRow
 };
 
 const OptionRow optionTable[] = {
-    {"--output", "-o", takeOutput},      {"--quiet", "-q", nullptr},
-    {"--force", "-f", nullptr},          {"--make-test-signal", nullptr, nullptr},
-    {"--bits", nullptr, takeBits},       {"--preset", nullptr, takeFile},
-    {"--state", nullptr, takeFile},      {"--plot", nullptr, takeFile},
-    {"--pattern", nullptr, takePattern}, {"--rate", nullptr, takeRate},
-    {"--bpm", nullptr, takeBpm},         {"--swing", nullptr, takeParameter},
-    {"--shape", nullptr, takeParameter}, {"--lag", nullptr, takeParameter},
-    {"--depth", nullptr, takeParameter}, {"--start-ppq", nullptr, takeStartPpq},
+    {"--output", "-o", takeOutput},
+    {"--quiet", "-q", nullptr},
+    {"--force", "-f", nullptr},
+    {"--make-test-signal", nullptr, nullptr},
+    {"--bits", nullptr, takeBits},
+    {"--preset", nullptr, takeFile},
+    {"--state", nullptr, takeFile},
+    {"--plot", nullptr, takeFile},
+    {"--pattern", nullptr, takePattern},
+    {"--rate", nullptr, takeRate},
+    {"--bpm", nullptr, takeBpm},
+    {"--swing", nullptr, takeParameter},
+    {"--shape", nullptr, takeParameter},
+    {"--lag", nullptr, takeParameter},
+    {"--depth", nullptr, takeParameter},
+    {"--start-ppq", nullptr, takeStartPpq},
     {"--seconds", nullptr, takeSeconds},
+    {"--midi", nullptr, takeFile},
+    {"--sidechain", nullptr, takeFile},
+    {"--trigger", nullptr, takeChoice},
+    {"--threshold", nullptr, takeParameter},
+    {"--holdoff", nullptr, takeParameter},
+    {"--one-shot", nullptr, takeChoice},
+    {"--make-drum-loop", nullptr, nullptr},
 };
 
 void takeSwitch(RenderOptions& options, const juce::String& name)
@@ -246,6 +314,8 @@ void takeSwitch(RenderOptions& options, const juce::String& name)
         options.force = true;
     else if (name == "--make-test-signal")
         options.makeTestSignal = true;
+    else if (name == "--make-drum-loop")
+        options.makeDrumLoop = true;
 }
 
 const OptionRow* findOption(const juce::String& name)
@@ -260,20 +330,23 @@ const OptionRow* findOption(const juce::String& name)
 juce::String checkCombination(const Reading& reading)
 {
     const auto& options = reading.options;
-    if (options.makeTestSignal)
+    if (options.makeTestSignal && options.makeDrumLoop)
+        return "--make-test-signal and --make-drum-loop both given; choose one";
+    if (options.makeTestSignal || options.makeDrumLoop)
     {
+        const juce::String maker = options.makeTestSignal ? "--make-test-signal" : "--make-drum-loop";
         if (reading.haveInput)
-            return "--make-test-signal takes no input file";
+            return maker + " takes no input file";
         // Options that shape a render mean nothing here: say so rather than ignore them.
         for (const auto& option : reading.seen)
             if (option != "--output" && option != "--seconds" && option != "--bits")
-                return "--make-test-signal does not use " + option;
+                return maker + " does not use " + option;
         if (!reading.haveOutput)
-            return "--make-test-signal needs -o FILE.wav";
+            return maker + " needs -o FILE.wav";
         return noProblem();
     }
     if (reading.seen.contains("--seconds"))
-        return "--seconds goes with --make-test-signal only";
+        return "--seconds goes with --make-test-signal or --make-drum-loop only";
     if (!reading.haveInput)
         return "no input file given (see --help)";
     if (!reading.haveOutput)
@@ -371,6 +444,7 @@ juce::String renderHelpText()
 Usage:
   pulsane-render INPUT -o OUTPUT.wav [options]
   pulsane-render --make-test-signal -o FILE.wav [--seconds S] [--bits B]
+  pulsane-render --make-drum-loop -o FILE.wav [--seconds S] [--bits B]
 
 INPUT is a mono or stereo WAV, AIFF, FLAC, Ogg Vorbis (.ogg, .oga) or MP3 file.
 OUTPUT is a WAV at the input's sample rate and channel count, as long as the
@@ -395,18 +469,40 @@ Options (values in the units the plug-in shows):
   --depth PCT            envelope depth, 0 to 200 %
   --start-ppq Q          transport position of the first sample, in quarter
                          notes (default 0; negative values are pre-roll)
+  --trigger MODE         what starts the pattern: sync (the bar grid, the
+                         default), midi (each note of --midi) or audio (each
+                         transient of the sidechain, else of the input)
+  --threshold DB         trigger threshold, -60 to 0 dB
+  --holdoff MS           trigger hold-off, 10 to 1000 ms
+  --one-shot on|off      in the midi and audio modes, play one pass of the
+                         pattern per trigger, then hold
+  --midi FILE.mid        play the notes of a standard MIDI file (all tracks,
+                         all channels) into the plug-in at their times: notes
+                         36 to 43 (C1 to G1) choose patterns 1 to 8, and in
+                         the midi mode every note restarts the pattern. The
+                         file's own tempo map times the notes; a file without
+                         one is played at --bpm. Its time 0 is the input's
+                         first sample; notes after the input's end are left out
+  --sidechain FILE       a mono or stereo audio file at the input's sample
+                         rate on the sidechain input, which the audio mode
+                         listens to instead of the input (silence after its
+                         end)
   --plot FILE.png        also draw the input, the output and the applied gain
                          over time with the step grid into a PNG picture
   -q, --quiet            print nothing but errors
   --make-test-signal     write the built-in test signal (a stereo chord) to
                          -o FILE.wav instead of rendering; --seconds sets its
                          length (default 8)
+  --make-drum-loop       write the built-in drum loop the same way: two bars at
+                         120 BPM, kicks off the grid and a hi-hat 30 dB below
+                         them on every eighth note
   -h, --help             show this text
   --version              show the version
 
 Options given on the command line override the preset or state. Without them
 every parameter keeps the plug-in's default (pattern 1, rate 1/16, swing 50 %,
-shape 0 %, lag 5 ms, depth 100 %).
+shape 0 %, lag 5 ms, depth 100 %, trigger sync, threshold -24 dB, hold-off
+50 ms, one shot off).
 
 While rendering, a progress bar (percent, elapsed and remaining time) is shown
 on standard error when it is a terminal. The output and the plot are written to
@@ -422,6 +518,8 @@ Examples:
   pulsane-render loop.wav -o loop-swung.wav --rate 1/8 --swing 62 --depth 150
   pulsane-render take.ogg -o take-chopped.wav --bits 24 --force
   pulsane-render --make-test-signal -o chord.wav --seconds 4
+  pulsane-render pad.wav -o pad-played.wav --midi notes.mid --trigger midi
+  pulsane-render pad.wav -o pad-ducked.wav --sidechain drums.wav --trigger audio
 )";
 }
 } // namespace morlane

@@ -13,8 +13,15 @@ struct RenderOptions
 {
     juce::File input, output, plot;
     juce::File preset, state;
+    // Notes to play into the plug-in (a standard MIDI file), and a sidechain input
+    // (an audio file at the input's rate) that the audio trigger mode listens to.
+    juce::File midi, sidechain;
     std::optional<int> pattern, rateNumerator, rateDenominator;
     std::optional<double> swing, shape, lag, depth;
+    // The trigger parameters: the mode and one shot as their choice index, the
+    // threshold in dB, the hold-off in ms.
+    std::optional<int> triggerMode, oneShot;
+    std::optional<double> threshold, holdoff;
     double bpm = 120.0;
     double startPpq = 0.0;
     bool quiet = false;
@@ -23,8 +30,9 @@ struct RenderOptions
     // The output's sample format: 32-bit float, or 24- or 16-bit integer (16 with dither).
     int bits = 32;
 
-    // Writes the built-in test signal to `output` instead of rendering.
+    // Writes the built-in test signal (or the drum loop) to `output` instead of rendering.
     bool makeTestSignal = false;
+    bool makeDrumLoop = false;
     double testSignalSeconds = 8.0;
 };
 
