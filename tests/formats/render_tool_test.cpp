@@ -29,13 +29,17 @@ struct MidiNote
     int track, channel, tick, note, velocity;
 };
 
-// A standard MIDI file with `ticksPerQuarter` ticks a quarter note, the tempo
+// A standard MIDI file with `ticksPerQuarter` ticks a quarter note (a negative
+// number: timed in SMPTE time, 25 frames a second of that many ticks), the tempo
 // changes (tick, BPM) in its first track, and the notes in their tracks.
 bool writeMidi(const juce::File& file, int ticksPerQuarter, const std::vector<std::pair<int, double>>& tempos,
                const std::vector<MidiNote>& notes)
 {
     juce::MidiFile midi;
-    midi.setTicksPerQuarterNote(ticksPerQuarter);
+    if (ticksPerQuarter > 0)
+        midi.setTicksPerQuarterNote(ticksPerQuarter);
+    else
+        midi.setSmpteTimeFormat(25, -ticksPerQuarter);
     int tracks = 1;
     for (const auto& n : notes)
         tracks = std::max(tracks, n.track + 1);
@@ -756,6 +760,17 @@ std::vector<TriggerCase> RenderToolTest::writeTriggerFixtures() const
                            {2, 16, 8000, 60, 80}}));
     // No tempo event: ticks 48 and 100 of 96 a quarter note at 150 BPM are 0.2 and 0.41667 s.
     EXPECT_TRUE(writeMidi(file("beats.mid"), 96, {}, {{0, 1, 48, 50, 100}, {0, 1, 100, 51, 100}}));
+    // 600 notes at tick 48, in one block: 88 more than the plug-in takes in a block.
+    std::vector<MidiNote> chord;
+    std::vector<std::pair<juce::int64, int>> chordOns;
+    for (int k = 0; k < 600; ++k)
+    {
+        chord.push_back({0, 1 + k % 16, 48, k % 128, 100});
+        chordOns.emplace_back(9600, k % 128);
+    }
+    EXPECT_TRUE(writeMidi(file("chord.mid"), 96, {}, chord));
+    // SMPTE time, 25 frames of 40 ticks a second: ticks 250 and 1001 are 0.25 and 1.001 s.
+    EXPECT_TRUE(writeMidi(file("smpte.mid"), -40, {}, {{0, 1, 250, 50, 100}, {0, 1, 1001, 51, 100}}));
     // Note 38 chooses pattern 3 at tick 35 (8750 samples at 120 BPM), in step 2, which
     // pattern 1 leaves silent and pattern 3 plays.
     EXPECT_TRUE(writeMidi(file("pattern.mid"), 96, {}, {{0, 1, 35, 38, 100}}));
@@ -773,7 +788,7 @@ std::vector<TriggerCase> RenderToolTest::writeTriggerFixtures() const
          {{24000, 60}, {48000, 64}, {72000, 67}},
          nullptr,
          -1,
-         "(3 notes, timed by its tempo map; 1 after the input's end left out)\nTriggers: the pattern restarted 3 "
+         "(3 notes, timed by the file; 1 after the input's end left out)\nTriggers: the pattern restarted 3 "
          "times"},
         {"MIDI mode, no tempo map: at the render's tempo",
          1,
@@ -785,6 +800,26 @@ std::vector<TriggerCase> RenderToolTest::writeTriggerFixtures() const
          nullptr,
          -1,
          "(2 notes, timed at the render's tempo)\nTriggers: the pattern restarted 2 times"},
+        {"MIDI mode, SMPTE time",
+         1,
+         {"--trigger", "midi", "--bpm", "150", "--midi", path("smpte.mid")},
+         {"--trigger", "midi", "--bpm", "150"},
+         150.0,
+         1.0f,
+         {{12000, 50}, {48048, 51}},
+         nullptr,
+         -1,
+         "(2 notes, timed by the file)\nTriggers: the pattern restarted 2 times"},
+        {"more notes in a block than the plug-in takes",
+         1,
+         {"--trigger", "midi", "--bpm", "150", "--midi", path("chord.mid")},
+         {"--trigger", "midi", "--bpm", "150"},
+         150.0,
+         1.0f,
+         chordOns,
+         nullptr,
+         -1,
+         "Note: 88 notes fell in blocks of 512 samples that held more than 512 notes"},
         {"a pattern note in the sync mode",
          2,
          {"--midi", path("pattern.mid")},

@@ -42,7 +42,7 @@ void printTriggerSummary(const morlane::OfflineRender& render, const morlane::Re
     {
         std::cout << "MIDI:   " << options.midi.getFullPathName() << " (" << notes.getNoteOns()
                   << (notes.getNoteOns() == 1 ? " note, " : " notes, ")
-                  << (notes.usesOwnTempoMap() ? "timed by its tempo map" : "timed at the render's tempo");
+                  << (notes.usesOwnTempoMap() ? "timed by the file" : "timed at the render's tempo");
         if (notes.getNoteOnsAfterEnd() > 0)
             std::cout << "; " << notes.getNoteOnsAfterEnd() << " after the input's end left out";
         std::cout << ")\n";
