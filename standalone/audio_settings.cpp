@@ -15,7 +15,7 @@ juce::AudioDeviceManager& rescanned(StandalonePlayer& player)
 } // namespace
 
 Morlane_AudioSettings::Morlane_AudioSettings(StandalonePlayer& playerToSet)
-    : player(playerToSet), selector(rescanned(playerToSet), 0, 2, 1, 2, false, false, true, false)
+    : player(playerToSet), selector(rescanned(playerToSet), 0, 2, 1, 2, true, false, true, false)
 {
     addAndMakeVisible(selector);
     followJack.setColour(juce::ToggleButton::textColourId, Colours::white);
@@ -23,7 +23,7 @@ Morlane_AudioSettings::Morlane_AudioSettings(StandalonePlayer& playerToSet)
     addAndMakeVisible(followJack);
     player.addChangeListener(this);
     refresh();
-    setSize(500, 440);
+    setSize(500, 560);
 }
 
 Morlane_AudioSettings::~Morlane_AudioSettings()

@@ -7,9 +7,9 @@
 namespace morlane
 {
 // The audio settings the device box opens: the framework's device selector
-// (type, output and input, channels, rate, block size), its device lists read
-// again as it opens, and below it "Follow JACK transport", which applies while
-// the device is JACK's.
+// (type, output and input, channels, rate, block size, the MIDI inputs to play
+// from), its device lists read again as it opens and whenever one comes or goes, and below it "Follow JACK transport",
+// which applies while the device is JACK's.
 class Morlane_AudioSettings final : public juce::Component, private juce::ChangeListener
 {
 public:

@@ -1,6 +1,7 @@
 #include "standalone/standalone_player.h"
 
 #include "engine/number_text.h"
+#include "plugin/shell/processor.h"
 #include "standalone/standalone_settings.h"
 
 namespace morlane
@@ -25,12 +26,25 @@ juce::StringArray soundDeviceFiles()
     names.sort(false);
     return names;
 }
+
+// The device manager's setup without its MIDI inputs: the MIDI input choice keeps those.
+std::unique_ptr<juce::XmlElement> withoutMidiInputs(std::unique_ptr<juce::XmlElement> setup)
+{
+    if (setup != nullptr)
+        setup->deleteAllChildElementsWithTagName("MIDIINPUT");
+    return setup;
+}
+
+// Room for this many notes in a block (the plug-in keeps as many).
+constexpr int kMaxMidiMessagesPerBlock = MorlaneTemplateAudioProcessor::kMaxMidiEventsPerBlock;
 } // namespace
 
 StandalonePlayer::StandalonePlayer(std::unique_ptr<juce::AudioProcessor> processorToPlay,
                                    juce::PropertySet& settingsToUse)
-    : settings(settingsToUse), processor(std::move(processorToPlay))
+    : settings(settingsToUse), processor(std::move(processorToPlay)),
+      midiChoice(settingsToUse, StandaloneSettings::midiInputsKey)
 {
+    midiChoice.setDevices(MidiInputChoice::Devices::of(deviceManager));
     jassert(processor != nullptr);
     processor->setPlayHead(&transport);
     processor->setRateAndBufferSizeDetails(44100.0, 512);
@@ -45,8 +59,8 @@ StandalonePlayer::~StandalonePlayer()
 {
     stopTimer();
     deviceManager.removeChangeListener(this);
-    if (auto xml = deviceManager.createStateXml())
-        settings.setValue(StandaloneSettings::audioSetupKey, xml.get());
+    saveDeviceSetup();
+    deviceManager.removeMidiInputDeviceCallback({}, &midiQueue);
     deviceManager.removeAudioCallback(this);
     deviceManager.closeAudioDevice();
     followedClient.store(nullptr);
@@ -94,9 +108,11 @@ void StandalonePlayer::openAudioDevice(std::vector<std::unique_ptr<juce::AudioIO
         deviceManager.addAudioDeviceType(std::move(type));
 
     deviceManager.addAudioCallback(this);
-    const auto saved = settings.getXmlValue(StandaloneSettings::audioSetupKey);
+    deviceManager.addMidiInputDeviceCallback({}, &midiQueue);
+    const auto saved = withoutMidiInputs(settings.getXmlValue(StandaloneSettings::audioSetupKey));
     // Without any device this leaves none open, which the window reports.
     deviceManager.initialise(2, 2, saved.get(), true);
+    midiChoice.update();
     soundDevicesSeen = soundDeviceFiles();
     updateFollowing();
     sendChangeMessage();
@@ -105,6 +121,7 @@ void StandalonePlayer::openAudioDevice(std::vector<std::unique_ptr<juce::AudioIO
 void StandalonePlayer::rescanDevices()
 {
     deviceManager.rescanDevices();
+    midiChoice.update();
     soundDevicesSeen = soundDeviceFiles();
     // A device that is no longer listed went away: no device (rather than another one
     // taken in its place) until it is back.
@@ -233,13 +250,19 @@ void StandalonePlayer::savePluginState()
 
 void StandalonePlayer::changeListenerCallback(juce::ChangeBroadcaster*)
 {
-    // The device changed (opened, closed, another one chosen).
-    if (auto xml = deviceManager.createStateXml())
-        settings.setValue(StandaloneSettings::audioSetupKey, xml.get());
+    // The device changed (opened, closed, another one chosen), or its MIDI inputs.
+    midiChoice.followEnabled();
+    saveDeviceSetup();
     if (hasDevice())
         deviceLost = false;
     updateFollowing();
     sendChangeMessage();
+}
+
+void StandalonePlayer::saveDeviceSetup()
+{
+    if (auto xml = withoutMidiInputs(deviceManager.createStateXml()))
+        settings.setValue(StandaloneSettings::audioSetupKey, xml.get());
 }
 
 void StandalonePlayer::setInputMuted(bool muted)
@@ -290,6 +313,8 @@ void StandalonePlayer::watchDevice()
         lookForLostDevice();
     else if (const auto cards = soundDeviceFiles(); cards != soundDevicesSeen)
         rescanDevices(); // a card came or went
+    else if (midiChoice.update())
+        deviceManager.sendChangeMessage(); // a MIDI input came or went: the settings show it
 }
 
 void StandalonePlayer::loseDevice()
@@ -309,12 +334,14 @@ void StandalonePlayer::lookForLostDevice()
 {
     // Only the device the settings remember (or, with none remembered, the default), so only
     // its type's list is read again (reading ALSA's opens every device it lists).
-    const auto saved = settings.getXmlValue(StandaloneSettings::audioSetupKey);
+    const auto saved = withoutMidiInputs(settings.getXmlValue(StandaloneSettings::audioSetupKey));
     const auto typeName = saved != nullptr ? saved->getStringAttribute("deviceType") : juce::String();
     for (auto* type : deviceManager.getAvailableDeviceTypes())
         if (typeName.isEmpty() || type->getTypeName() == typeName)
             type->scanForDevices();
     deviceManager.initialise(2, 2, saved.get(), saved == nullptr);
+    // Setting the device up again closed the MIDI inputs.
+    midiChoice.update();
     if (hasDevice())
     {
         deviceLost = false;
@@ -331,16 +358,26 @@ void StandalonePlayer::audioDeviceAboutToStart(juce::AudioIODevice* device)
     processorChannels = outputs == 1 ? 1 : 2;
 
     const auto set = processorChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add(set);
-    layout.outputBuses.add(set);
+    auto layout = processor->getBusesLayout();
+    layout.inputBuses.getReference(0) = set;
+    layout.outputBuses.getReference(0) = set;
+    // The sidechain, where the processor has one, takes the device's inputs (none: off).
+    const int inputs = device->getActiveInputChannels().countNumberOfSetBits();
+    if (layout.inputBuses.size() > 1)
+        layout.inputBuses.getReference(1) = inputs == 0   ? juce::AudioChannelSet::disabled()
+                                            : inputs == 1 ? juce::AudioChannelSet::mono()
+                                                          : juce::AudioChannelSet::stereo();
     processor->setBusesLayout(layout);
+    sidechainChannels = processor->getBusCount(true) > 1 ? juce::jmin(2, processor->getChannelCountOfBus(true, 1)) : 0;
     processor->setRateAndBufferSizeDetails(rate, blockCapacity);
     processor->prepareToPlay(rate, blockCapacity);
 
-    work.setSize(2, blockCapacity);
+    work.setSize(4, blockCapacity);
     work.clear();
-    midi.ensureSize(256);
+    midi.ensureSize(MorlaneTemplateAudioProcessor::kMidiBufferBytes);
+    blockRate = rate;
+    // Notes played while no device ran are not played now.
+    midiQueue.discard();
     transport.prepare(rate);
     deviceRate.store(rate);
     // No block runs now: the loop can be made ready for this rate before the first one.
@@ -365,54 +402,85 @@ void StandalonePlayer::beginBlock(const JackTransportClient* followed, int offse
     transport.beginFollowedBlock(position);
 }
 
+void StandalonePlayer::fillSource(Source currentSource, const LoopAudio* loop, bool inputLive,
+                                  const float* const* inputs, int numInputs, int done, int n) noexcept
+{
+    float* left = work.getWritePointer(0);
+    float* right = work.getWritePointer(1);
+    if (currentSource == Source::file)
+    {
+        looper.render(loop, transport, left, right, n);
+    }
+    else
+    {
+        looper.idle();
+        if (inputLive && inputs[0] != nullptr)
+        {
+            const float* inLeft = inputs[0] + done;
+            const float* inRight = numInputs > 1 && inputs[1] != nullptr ? inputs[1] + done : inLeft;
+            juce::FloatVectorOperations::copy(left, inLeft, n);
+            juce::FloatVectorOperations::copy(right, inRight, n);
+        }
+        else
+        {
+            juce::FloatVectorOperations::clear(left, n);
+            juce::FloatVectorOperations::clear(right, n);
+        }
+    }
+    if (processorChannels == 1)
+    {
+        juce::FloatVectorOperations::add(left, right, n);
+        juce::FloatVectorOperations::multiply(left, 0.5f, n);
+    }
+}
+
+int StandalonePlayer::addSidechain(std::array<float*, 4>& channels, const float* const* inputs, int numInputs, int done,
+                                   int n) noexcept
+{
+    int count = processorChannels;
+    for (int channel = 0; channel < sidechainChannels; ++channel)
+    {
+        const float* in = inputs[juce::jmin(channel, numInputs - 1)];
+        if (in == nullptr)
+            in = inputs[0];
+        float* out = work.getWritePointer(2 + channel);
+        if (in != nullptr)
+            juce::FloatVectorOperations::copy(out, in + done, n);
+        else
+            juce::FloatVectorOperations::clear(out, n);
+        channels[static_cast<size_t>(count++)] = out;
+    }
+    return count;
+}
+
 void StandalonePlayer::audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
                                                         float* const* outputChannelData, int numOutputChannels,
                                                         int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     callbacks.fetch_add(1, std::memory_order_relaxed);
+    // Notes are placed by their arrival before this moment, a callback's length late.
+    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
     auto* followed = followedClient.load();
     const LoopAudio* loop = loopExchange.acquire();
     const auto currentSource = static_cast<Source>(source.load());
     const bool inputLive = currentSource == Source::input && !inputIsMuted.load() && numInputChannels > 0;
+    // Over a file loop, the live input is the sidechain (never heard, so the guard does not apply).
+    const bool sidechainLive = currentSource == Source::file && sidechainChannels > 0 && numInputChannels > 0;
 
     // Devices may deliver more than they announced: such a callback is played in
     // blocks of the announced size.
     for (int done = 0; done < numSamples && blockCapacity > 0;)
     {
         const int n = juce::jmin(blockCapacity, numSamples - done);
-        float* left = work.getWritePointer(0);
-        float* right = work.getWritePointer(1);
-
         beginBlock(followed, done);
-        if (currentSource == Source::file)
-        {
-            looper.render(loop, transport, left, right, n);
-        }
-        else
-        {
-            looper.idle();
-            if (inputLive && inputChannelData[0] != nullptr)
-            {
-                const float* inLeft = inputChannelData[0] + done;
-                const float* inRight =
-                    numInputChannels > 1 && inputChannelData[1] != nullptr ? inputChannelData[1] + done : inLeft;
-                juce::FloatVectorOperations::copy(left, inLeft, n);
-                juce::FloatVectorOperations::copy(right, inRight, n);
-            }
-            else
-            {
-                juce::FloatVectorOperations::clear(left, n);
-                juce::FloatVectorOperations::clear(right, n);
-            }
-        }
-        if (processorChannels == 1)
-        {
-            juce::FloatVectorOperations::add(left, right, n);
-            juce::FloatVectorOperations::multiply(left, 0.5f, n);
-        }
+        fillSource(currentSource, loop, inputLive, inputChannelData, numInputChannels, done, n);
 
-        juce::AudioBuffer<float> block(work.getArrayOfWritePointers(), processorChannels, n);
+        std::array<float*, 4> channels{work.getWritePointer(0), work.getWritePointer(1)};
+        const int count =
+            sidechainLive ? addSidechain(channels, inputChannelData, numInputChannels, done, n) : processorChannels;
+        juce::AudioBuffer<float> block(channels.data(), count, n);
         midi.clear();
+        midiQueue.popInto(midi, now - (numSamples - done - n) / blockRate, n, blockRate, kMaxMidiMessagesPerBlock);
         processor->processBlock(block, midi);
         transport.endBlock(n);
 

@@ -4,12 +4,15 @@
 #include "standalone/file_looper.h"
 #include "standalone/jack_transport_client.h"
 #include "standalone/loop_audio_exchange.h"
+#include "standalone/midi_input_choice.h"
+#include "standalone/midi_input_queue.h"
 #include "standalone/standalone_device_manager.h"
 #include "standalone/standalone_transport.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -30,9 +33,17 @@ namespace morlane
 // is closed, so the window shows that there is none, and opened again once it
 // is back.
 //
+// Notes from the MIDI inputs the user enabled reach the processor in the next
+// block, each at the sample of its arrival. While a file loop plays, the device's
+// live input (when it has input channels) is the processor's sidechain, which the
+// audio trigger listens to: a drum pad or a microphone can restart the pattern over
+// the loop. It is never heard, so the feedback guard does not hold it back. While
+// the live input is itself the source, there is no sidechain and the trigger listens
+// to the main input, as in a host that connects none.
+//
 // Everything the user sets (tempo, metre, source, file, the guard, the device,
-// following JACK) and the plug-in's state are kept in the settings given. The audio callback
-// never allocates, locks or waits; it takes what the window set once per block.
+// its MIDI inputs, following JACK) and the plug-in's state are kept in the settings given.
+// The audio callback never allocates, locks or waits; it takes what the window set once per block.
 class StandalonePlayer : public juce::AudioIODeviceCallback,
                          public juce::ChangeBroadcaster,
                          private juce::ChangeListener,
@@ -63,6 +74,12 @@ public:
     bool hasDevice() const noexcept { return deviceManager.getCurrentAudioDevice() != nullptr; }
     // Reads the device lists again (the settings do so when they open).
     void rescanDevices();
+
+    // The MIDI inputs the choice opens (before openAudioDevice; tests give their own).
+    void setMidiDevices(MidiInputChoice::Devices devices) { midiChoice.setDevices(std::move(devices)); }
+    const MidiInputChoice& getMidiInputChoice() const noexcept { return midiChoice; }
+    // Where the enabled MIDI inputs' messages go (the device manager calls it on its MIDI thread).
+    juce::MidiInputCallback& getMidiInputCallback() noexcept { return midiQueue; }
 
     // Play and stop: the own transport's, or JACK's while following it.
     void setPlaying(bool shouldPlay);
@@ -113,8 +130,16 @@ private:
     void updateFollowing();
     // Audio thread: the transport's next block, its own or JACK's (from `offset` into the cycle).
     void beginBlock(const JackTransportClient* followed, int offset) noexcept;
+    // Audio thread: the source's n samples from `done` into the work buffer's first two channels.
+    void fillSource(Source currentSource, const LoopAudio* loop, bool inputLive, const float* const* inputs,
+                    int numInputs, int done, int n) noexcept;
+    // Audio thread: the live input's n samples from `done` as the sidechain, after the
+    // main channels in `channels`; returns the channel count.
+    int addSidechain(std::array<float*, 4>& channels, const float* const* inputs, int numInputs, int done,
+                     int n) noexcept;
     void prepareLoopForDevice(bool newRecording);
     void restoreSettings();
+    void saveDeviceSetup();
 
     juce::PropertySet& settings;
     StandaloneTransport transport;
@@ -141,6 +166,11 @@ private:
     juce::MidiBuffer midi;
     int blockCapacity = 0;
     int processorChannels = 2;
+    int sidechainChannels = 0;
+    double blockRate = 44100.0;
+
+    MidiInputQueue midiQueue;
+    MidiInputChoice midiChoice;
 
     JackTransportClient jack;
     bool followJack = false;

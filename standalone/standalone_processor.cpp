@@ -7,7 +7,8 @@ namespace morlane
 std::unique_ptr<juce::AudioProcessor> createStandaloneProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
-    auto processor = std::make_unique<MorlaneTemplateAudioProcessor>();
+    auto processor =
+        std::make_unique<MorlaneTemplateAudioProcessor>(MorlaneTemplateAudioProcessor::Buses::withSidechain);
     juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
     processor->editHistory.takeParameterGestures();
     return processor;

@@ -18,6 +18,8 @@ namespace StandaloneSettings
 {
 // The audio device, as the framework's device manager describes it.
 inline const juce::String audioSetupKey{"audioSetup"};
+// The MIDI inputs the user chose (names and identifiers), opened at every start.
+inline const juce::String midiInputsKey{"midiInputs"};
 // Whether the transport follows JACK's while the device is JACK's.
 inline const juce::String followJackTransportKey{"followJackTransport"};
 // The feedback guard: live input stays muted until the user enables it.
