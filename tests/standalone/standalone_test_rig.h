@@ -1,17 +1,18 @@
 #pragma once
 
+#include "fake_midi_devices.h"
+#include "recording_processor.h"
 #include "standalone/standalone_player.h"
 #include "standalone/standalone_settings.h"
-#include "recording_processor.h"
-#include "support/plugin/fake_audio_device.h"
 #include "support/engine/temporary_home.h"
+#include "support/plugin/fake_audio_device.h"
 
 #include <memory>
 
 namespace standalone_test
 {
-// A Standalone player on the test device, with its settings in a throw-away
-// file; blocks run on the test's thread.
+// A Standalone player on the test device and test MIDI inputs (none unless a test
+// adds some), with its settings in a throw-away file; blocks run on the test's thread.
 struct PlayerRig
 {
     explicit PlayerRig(std::unique_ptr<juce::AudioProcessor> processor = std::make_unique<RecordingProcessor>(),
@@ -21,6 +22,7 @@ struct PlayerRig
           deviceSettings(device)
     {
         player = std::make_unique<morlane::StandalonePlayer>(std::move(processor), settings);
+        player->setMidiDevices(midi.devices());
         if (open)
             openDevice();
     }
@@ -44,6 +46,7 @@ struct PlayerRig
         player.reset();
         settings.saveIfNeeded();
         player = std::make_unique<morlane::StandalonePlayer>(std::move(processor), settings);
+        player->setMidiDevices(midi.devices());
     }
 
     testing_support::FakeAudioDevice& device() { return *testing_support::FakeAudioDevice::current(); }
@@ -52,6 +55,7 @@ struct PlayerRig
     juce::File folder;
     juce::PropertiesFile settings;
     testing_support::FakeDeviceSettings deviceSettings;
+    FakeMidiDevices midi;
     std::unique_ptr<morlane::StandalonePlayer> player;
 };
 } // namespace standalone_test
