@@ -100,3 +100,29 @@ TEST(StandaloneDeviceLists, ADeviceNoLongerListedIsGoneUntilItIsListedAgain)
     EXPECT_EQ(rig.player->getDeviceManager().getCurrentAudioDevice()->getName(), "Test device");
 }
 } // namespace
+
+namespace
+{
+// MIDI inputs come and go without the settings open: the player's watch closes a chosen
+// one that went and opens it again once it is back.
+TEST(StandaloneDeviceLists, AChosenMidiInputIsOpenedAgainWhenItComesBack)
+{
+    PlayerRig rig;
+    const juce::MidiDeviceInfo keyboard{"Keyboard", "24-0"};
+    rig.midi.present = {keyboard};
+    rig.midi.open.add(keyboard.identifier); // ticked in the settings
+    rig.player->getDeviceManager().sendChangeMessage();
+    testing_support::runDispatchLoopUntil(50);
+
+    const auto waitFor = [&](bool open)
+    {
+        for (int waited = 0; waited < 6000 && rig.midi.open.contains(keyboard.identifier) != open; waited += 100)
+            testing_support::runDispatchLoopUntil(100);
+        return rig.midi.open.contains(keyboard.identifier) == open;
+    };
+    rig.midi.present.clear();
+    EXPECT_TRUE(waitFor(false)) << "its dead port closed";
+    rig.midi.present = {keyboard};
+    EXPECT_TRUE(waitFor(true)) << "opened again";
+}
+} // namespace
