@@ -30,5 +30,8 @@ struct EditorContext
     AudioPeaks& audioPeaks;
     // Whether the host's transport plays, as the audio thread last told (a HostTransport).
     const std::atomic<int>& hostTransport;
+    // Where the clock last restarted for a trigger (a sample count that changes with every
+    // trigger, -1 before the first), as the audio thread last told.
+    const std::atomic<juce::int64>& lastTrigger;
 };
 } // namespace morlane

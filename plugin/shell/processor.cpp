@@ -139,8 +139,8 @@ juce::AudioProcessorEditor* MorlaneTemplateAudioProcessor::createEditor()
 
 morlane::EditorContext MorlaneTemplateAudioProcessor::editorContext()
 {
-    return {parameters,           sequencerData, currentStep, presetManager, preferenceManager,
-            stateChangeAnnouncer, editHistory,   hostTempo,   audioPeaks,    hostTransport};
+    return {parameters,  sequencerData, currentStep, presetManager, preferenceManager, stateChangeAnnouncer,
+            editHistory, hostTempo,     audioPeaks,  hostTransport, lastTrigger};
 }
 
 int MorlaneTemplateAudioProcessor::getNumPrograms()

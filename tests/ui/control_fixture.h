@@ -55,8 +55,9 @@ struct OpenWindow
 
     static morlane::EditorContext contextOf(testing_support::BareInstance& i)
     {
-        return {i.parameters,           i.sequencerData, i.currentStep, i.presetManager, i.preferenceManager,
-                i.stateChangeAnnouncer, i.editHistory,   i.hostTempo,   i.audioPeaks,    i.hostTransport};
+        return {i.parameters,        i.sequencerData,        i.currentStep, i.presetManager,
+                i.preferenceManager, i.stateChangeAnnouncer, i.editHistory, i.hostTempo,
+                i.audioPeaks,        i.hostTransport,        i.lastTrigger};
     }
 
     morlane::Morlane_EditorInfo info;

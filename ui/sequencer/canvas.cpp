@@ -13,7 +13,7 @@ Morlane_Canvas::Morlane_Canvas(const EditorContext& context)
       patternAttachment(context.parameters, kParameter_PatternNumber),
       denominatorAttachment(context.parameters, kParameter_SequencerRateD),
       gestures(context.sequencerData, context.editHistory), audio(context.audioPeaks),
-      envelope(context.sequencerData, context.hostTempo)
+      envelope(context.sequencerData, context.hostTempo), triggerMark(context.lastTrigger)
 {
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = context.parameters.getRawParameterValue(kParameterTable[i].id);
@@ -91,6 +91,7 @@ void Morlane_Canvas::setPlayStep(int step)
         everything |= audio.tick(shown, next, dirty);
     if (showEnvelope)
         everything |= envelope.tick(shown, next, dirty);
+    everything |= triggerMark.tick(shown, next, dirty);
 
     shownFrame = next;
     playStep = step;
@@ -115,6 +116,7 @@ void Morlane_Canvas::paint(juce::Graphics& g)
     if (showEnvelope)
         envelope.paint(g, frame, clip);
     ink.paintSteps(g, frame, getLocalBounds());
+    triggerMark.paint(g, frame, clip);
 }
 
 //==============================================================================

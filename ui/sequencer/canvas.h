@@ -10,6 +10,7 @@
 #include "ui/sequencer/canvas_ink.h"
 #include "ui/sequencer/envelope_line.h"
 #include "ui/sequencer/play_band.h"
+#include "ui/sequencer/trigger_mark.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,7 +35,8 @@ namespace morlane
 //
 // What it draws, bottom to top: the Level lane's background, the layers that
 // move while a pattern plays under the grid (the play band, the audio), the
-// grid, the envelope, and the steps' ink (canvas_ink.h).
+// grid, the envelope, the steps' ink (canvas_ink.h), and over everything the
+// brief mark of a trigger (trigger_mark.h).
 class Morlane_Canvas : public juce::Component, public Morlane_ParameterListener, public juce::TooltipClient
 {
 public:
@@ -72,7 +74,8 @@ public:
     // For the editor's timer: takes the engine's play step and repaints what changed since the
     // last tick: the whole canvas when the shown pattern, its length, the denominator or what
     // the envelope depends on changed; otherwise what each moving layer asks for (the old and the
-    // new play column when the step moved, the slots of the audio whose levels changed).
+    // new play column when the step moved, the slots of the audio whose levels changed, the
+    // trigger mark while it fades).
     void setPlayStep(int step);
     // What a move of the play step repaints: both columns, as one area when they are neighbours.
     static juce::RectangleList<int> getPlayMoveArea(int from, int to);
@@ -81,6 +84,9 @@ public:
     void showMenu(juce::Point<float> position);
     // What choosing an item of the canvas menu does (0: dismissed, nothing).
     void chooseMenuItem(int item);
+
+    // The mark of the last trigger, as the last tick left it.
+    const TriggerMark& getTriggerMark() const noexcept { return triggerMark; }
 
     // The envelope shown and where its points are drawn (canvas coordinates).
     const EnvelopeCurve& getEnvelopeCurve() const noexcept { return envelope.getCurve(); }
@@ -116,6 +122,7 @@ private:
     PlayBand band;
     AudioBars audio;
     EnvelopeLine envelope;
+    TriggerMark triggerMark;
     // What the last tick asked to be shown, to tell what the next one must repaint (none yet).
     CanvasFrame shownFrame;
 

@@ -7,6 +7,6 @@
 // under tests/ui build it the same way in control_fixture.h, which these cannot include).
 inline morlane::EditorContext canvasContextOf(testing_support::BareInstance& i)
 {
-    return {i.parameters,           i.sequencerData, i.currentStep, i.presetManager, i.preferenceManager,
-            i.stateChangeAnnouncer, i.editHistory,   i.hostTempo,   i.audioPeaks,    i.hostTransport};
+    return {i.parameters,  i.sequencerData, i.currentStep, i.presetManager, i.preferenceManager, i.stateChangeAnnouncer,
+            i.editHistory, i.hostTempo,     i.audioPeaks,  i.hostTransport, i.lastTrigger};
 }
