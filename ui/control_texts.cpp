@@ -2,6 +2,7 @@
 
 #include "engine/sequencer_data.h"
 #include "engine/sequencer_rules.h"
+#include "engine/value_formatters.h"
 
 #include <numeric>
 
@@ -113,6 +114,42 @@ juce::String ratioReadout(int numerator, int denominator)
 juce::String transportReadout(float bpm, bool playing)
 {
     return playing ? juce::String(bpm, 1) + " BPM" + dot + "playing" : "stopped" + dot + "free-running";
+}
+
+juce::String triggerReadout(float bpm, const TriggerSettings& settings)
+{
+    if (settings.mode == TriggerMode::sync)
+        return {};
+    // The title area holds the tempo beside the trigger, or the trigger and one shot: with one
+    // shot on, the tempo gives way (the tooltip still tells everything).
+    const bool midi = settings.mode == TriggerMode::midi;
+    if (settings.oneShot)
+        return (midi ? juce::String("MIDI trigger") : "Audio " + createDecibelValue(settings.thresholdDb, 0)) + dot +
+               "one shot";
+    return juce::String(bpm, 1) + " BPM" + dot +
+           (midi ? juce::String("MIDI trigger") : "audio " + createDecibelValue(settings.thresholdDb, 0));
+}
+
+juce::String triggerTooltip(const TriggerSettings& settings)
+{
+    juce::String text;
+    switch (settings.mode)
+    {
+    case TriggerMode::sync:
+        text = "The pattern follows the host's bar grid.";
+        break;
+    case TriggerMode::midi:
+        text = "Every note played restarts the pattern at its first step.";
+        break;
+    case TriggerMode::audio:
+        text = "Every rise of the sidechain (or the input) to " + createDecibelValue(settings.thresholdDb, 0) +
+               " restarts the pattern at its first step, at most once in " +
+               createMillisecondValue(settings.holdoffMs, 0) + ".";
+        break;
+    }
+    if (settings.mode != TriggerMode::sync && settings.oneShot)
+        text << " One shot: each trigger plays the pattern once, then holds its last level.";
+    return text + " Click to choose what starts the pattern: the host, MIDI notes or the sound.";
 }
 
 juce::String canvasTooltip(int lane, int step, float value)

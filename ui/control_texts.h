@@ -25,6 +25,13 @@ juce::String ratioReadout(int numerator, int denominator);
 // it plays, "stopped · free-running" while it stands (the steps then run on
 // by themselves).
 juce::String transportReadout(float bpm, bool playing);
+// What starts the pattern, while nothing is hovered and notes or the sound start it: beside
+// the tempo, "120.0 BPM · MIDI trigger" or "120.0 BPM · audio -24.0 dB" (the threshold); with
+// one shot on, "MIDI trigger · one shot" or "Audio -24.0 dB · one shot". Empty in the Sync
+// mode, where the transport readout stands.
+juce::String triggerReadout(float bpm, const TriggerSettings& settings);
+// The title area's tip: what starts the pattern now, and that a click there chooses it.
+juce::String triggerTooltip(const TriggerSettings& settings);
 
 // The canvas, over a lane (kLaneLevel..kLaneType) or the step-number row (-1)
 // at a step (0 based), with the value that lane holds there (the row: the

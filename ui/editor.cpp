@@ -24,7 +24,7 @@ Morlane_Editor::ParameterGroup::ParameterGroup(juce::AudioProcessorValueTreeStat
 
 Morlane_Editor::Morlane_Editor(const EditorContext& owner, Morlane_EditorInfo& info)
     : context(owner), parameters(owner.parameters), preferenceManager(owner.preferenceManager), editorInfo(info),
-      presetController(*this, owner.presetManager, info.width), canvas(owner),
+      triggerMenu(owner.parameters), presetController(*this, owner.presetManager, info.width), canvas(owner),
       patternSelector(owner.parameters, &owner.sequencerData), menu(owner.parameters, kParameter_PatternNumber),
       ratioSelector(owner.parameters), swing(owner.parameters, kParameter_SequencerSwing),
       shape(owner.parameters, kParameter_EnvelopeShape), lag(owner.parameters, kParameter_EnvelopeLag),
@@ -46,6 +46,7 @@ Morlane_Editor::~Morlane_Editor()
     setLookAndFeel(nullptr);
     scaleUpButton.removeListener(this);
     scaleDownButton.removeListener(this);
+    titleLabel.removeMouseListener(&triggerMenu);
 }
 
 void Morlane_Editor::watchAudio(bool watch)
@@ -81,6 +82,7 @@ void Morlane_Editor::layOut()
     titleLabel.setJustificationType(juce::Justification::left);
     titleLabel.setColour(juce::Label::textColourId, Colours::grey);
     addAndMakeVisible(titleLabel);
+    titleLabel.addMouseListener(&triggerMenu, false);
 
     // Pattern edits reach the host as a change of the plug-in's state, sent by the timer.
     const auto announce = [this] { context.stateChangeAnnouncer.markChanged(); };
@@ -226,8 +228,11 @@ void Morlane_Editor::shrinkToScreen()
     }
 }
 
-juce::String Morlane_Editor::idleTitle() const
+juce::String Morlane_Editor::idleTitle(const TriggerSettings& trigger) const
 {
+    // Notes or the sound start the pattern whatever the transport does: the readout tells that.
+    if (trigger.mode != TriggerMode::sync)
+        return triggerReadout(context.hostTempo.load(std::memory_order_relaxed), trigger);
     const auto transport = static_cast<HostTransport>(context.hostTransport.load(std::memory_order_relaxed));
     if (transport == HostTransport::unknown)
         return productLine;
@@ -289,7 +294,10 @@ void Morlane_Editor::timerCallback()
         titleLabel.setFont(reading ? Fonts::label() : Fonts::title());
         titleLabel.setColour(juce::Label::textColourId, reading ? Colours::white : Colours::grey);
     }
-    titleLabel.setText(reading ? readout : idleTitle(), juce::dontSendNotification);
+    const auto trigger = triggerMenu.current();
+    titleLabel.setText(reading ? readout : idleTitle(trigger), juce::dontSendNotification);
+    if (const auto tip = triggerTooltip(trigger); tip != titleLabel.getTooltip())
+        titleLabel.setTooltip(tip);
     // The selector's numbers mark the patterns with content, which the canvas,
     // the menu and preset loads change; it repaints when one of them changed.
     std::array<bool, kNumPatterns> content{};

@@ -13,6 +13,7 @@
 #include "ui/sequencer/menu.h"
 #include "ui/shape_button.h"
 #include "ui/slider.h"
+#include "ui/trigger_menu.h"
 #include "ui/window_look.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +25,8 @@ namespace morlane
 // The window's content at its design size: every control, the canvas, the
 // sequence menu and the preset strip, laid out once and scaled as a whole by
 // the host-facing editor. Its 16 ms timer moves the play marker, shows the
-// values of the step under the pointer in the title area, refreshes the
+// values of the step under the pointer in the title area (the trigger while
+// nothing is hovered; a press there chooses it), refreshes the
 // pattern selector, shows or hides the menu and tells the host about pattern
 // edits. Ctrl+Z undoes a pattern edit or preset load, Ctrl+Shift+Z and Ctrl+Y
 // redo it; a click anywhere in the window gives it the keyboard. It paints
@@ -66,6 +68,8 @@ public:
     Morlane_ShapeButton scaleDownButton;
     Morlane_ShapeButton scaleUpButton;
     juce::Label titleLabel;
+    // A press on the title area opens the trigger's menu (the area tells the trigger while idle).
+    TriggerMenu triggerMenu;
     PresetController presetController;
     Morlane_Canvas canvas;
     Morlane_PatternSelector patternSelector;
@@ -91,9 +95,9 @@ private:
     // The wanted scale as far as the window fits the user area of its display:
     // where it lies once it is on the screen, else as a size on the main display.
     float fittedScale(float wanted) const;
-    // The title area while nothing is hovered: the host's tempo and transport,
-    // or the product's name before any audio ran.
-    juce::String idleTitle() const;
+    // The title area while nothing is hovered: the tempo and what starts the pattern when notes or
+    // the sound do, else the host's tempo and transport, or the product's name before any audio ran.
+    juce::String idleTitle(const TriggerSettings& trigger) const;
     // What the first timer ticks do once: fit a window the host placed so that
     // it runs off the screen, and tell of a damaged settings file.
     void firstShown();
