@@ -46,9 +46,10 @@ float TriggerMark::opacityAt(double ageMs) noexcept
 juce::Rectangle<float> TriggerMark::lineArea() noexcept
 {
     using G = CanvasGeometry;
-    // Over the grid line before step 1, from the play marker's row to the Type lane's bottom.
+    // Just left of step 1, clear of the steps' outline that starts at its edge, from the play
+    // marker's row to the Type lane's bottom.
     const float top = G::gridY - 8.0f;
-    return {G::lineX(0) - 1.0f, top, 2.0f, G::laneBottom(kLaneType) - top};
+    return {G::lineX(0) - 4.0f, top, 3.0f, G::laneBottom(kLaneType) - top};
 }
 
 juce::Rectangle<int> TriggerMark::repaintArea() noexcept

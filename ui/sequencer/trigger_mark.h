@@ -9,7 +9,7 @@
 namespace morlane
 {
 // Each trigger, marked briefly: when the audio thread tells of a new one (a note in the MIDI
-// mode, a transient in the audio mode), a bright line at the start of step 1, where the clock
+// mode, a transient in the audio mode), a bright line just left of step 1, where the clock
 // restarted, fading out over 150 ms. Only the line's strip is repainted while it fades, once
 // more when it is gone, and nothing at all between triggers. A window opened after a trigger
 // does not mark it.

@@ -67,23 +67,23 @@ TEST(TriggerMark, RepaintsItsStripWhileItShowsAndOnceAfter)
     opened.advance(5000.0, dirty);
     EXPECT_TRUE(dirty.isEmpty());
 
-    // The strip holds the line, a pixel around, and stays clear of step 1's cell.
+    // The strip holds the line, a pixel around; the line stays clear of the outline at step 1's edge.
     const auto line = TriggerMark::lineArea();
     EXPECT_TRUE(TriggerMark::repaintArea().toFloat().contains(line.expanded(1.0f)));
-    EXPECT_LE(line.getRight(), 84.0f);
+    EXPECT_LE(line.getRight(), 82.0f);
     EXPECT_EQ(line.getY(), 36.0f) << "from the play marker's row";
     EXPECT_EQ(line.getBottom(), 264.0f) << "to the Type lane's bottom";
 }
 
 // On the canvas: a trigger told by the audio thread shows as a bright line at
-// the start of step 1 on the next timer tick, over the grid line there.
+// the start of step 1 on the next timer tick.
 TEST(TriggerMark, ShowsOnTheCanvasAtTheNextTick)
 {
     testing_support::BareInstance processor;
     Morlane_Canvas canvas{canvasContextOf(processor)};
     canvas.setBounds(0, 42, 880, 272);
     canvas.setPlayStep(0);
-    const auto lineColour = [&] { return testing_support::paintComponent(canvas, 1.0f).getPixelAt(82, 120); };
+    const auto lineColour = [&] { return testing_support::paintComponent(canvas, 1.0f).getPixelAt(80, 120); };
     const auto before = lineColour();
     EXPECT_NE(before.getBrightness(), Colours::white.getBrightness());
 
