@@ -11,9 +11,11 @@
 // at 120 bpm, a tone through the pattern): what it asks to repaint (the slots of the
 // audio measured since the last tick, and the play columns when the step moved) and
 // that paint, against a full paint and a repaint of the whole Level lane in the same
-// run. Patterns: 0 busy (every shape, polarity and repeat count), 1 a plain gate
-// (flat steps on and off, a few gates). CanvasCallgrind runs fixed numbers of paints
-// without timing, for scripts/callgrind_canvas.sh.
+// run; with triggers:1 the audio thread tells a trigger every 8 ticks, so a trigger's
+// mark fades at every tick (its strip repainted too). Patterns: 0 busy (every shape,
+// polarity and repeat count), 1 a plain gate (flat steps on and off, a few gates).
+// CanvasCallgrind runs fixed numbers of paints without timing, for
+// scripts/callgrind_canvas.sh.
 #include "engine/audio_peaks.h"
 #include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
@@ -263,6 +265,8 @@ void CanvasTimerTick(benchmark::State& state)
     for (auto _ : state)
     {
         const int step = play();
+        if (state.range(2) != 0 && ticks % 8 == 0)
+            rig.processor.lastTrigger.store(ticks);
         const auto start = Clock::now();
         log->areas.clear();
         log->all = false;
@@ -303,8 +307,8 @@ void CanvasTimerTick(benchmark::State& state)
     }
 }
 BENCHMARK(CanvasTimerTick)
-    ->ArgNames({"scale10", "pattern"})
-    ->ArgsProduct({{10, 20}, {0, 1}})
+    ->ArgNames({"scale10", "pattern", "triggers"})
+    ->ArgsProduct({{10, 20}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
