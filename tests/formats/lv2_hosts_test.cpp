@@ -5,6 +5,7 @@
 #include "audio_files.h"
 #include "child_process.h"
 #include "in_process_host.h"
+#include "lv2_test_home.h"
 #include "private_display.h"
 
 #include "engine/parameter_table.h"
@@ -25,21 +26,9 @@ const juce::File kVst3Bundle{PULSANE_BUILT_VST3_BUNDLE};
 const std::string kUri = PULSANE_LV2_URI;
 constexpr double kRate = 48000.0;
 
-class Lv2HostsTest : public ::testing::Test
+class Lv2HostsTest : public formats::Lv2TestHome
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(home.createDirectory()); }
-    void TearDown() override { home.deleteRecursively(); }
-
-    // A private HOME keeps bundles installed for the user out of the hosts' view; the LV2
-    // standard's own vocabulary bundles tell the tools what the plug-in's classes mean.
-    std::map<std::string, std::string> environment() const
-    {
-        return {{"HOME", home.getFullPathName().toStdString()}, {"LV2_PATH", folder() + ":/usr/lib/lv2"}};
-    }
-    static std::string folder() { return kLv2Bundle.getParentDirectory().getFullPathName().toStdString(); }
-    std::string path(const char* name) const { return home.getChildFile(name).getFullPathName().toStdString(); }
-
     formats::ProcessResult host(std::vector<std::string> options, const char* input = "in.wav") const
     {
         std::vector<std::string> arguments = {PULSANE_LV2_HOST, folder(), kUri, path(input), path("out.wav")};
@@ -62,9 +51,6 @@ protected:
                     line.fromFirstOccurrenceOf("=", false, false).getFloatValue();
         return values;
     }
-
-    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getChildFile("pulsane-lv2-hosts-test-" + juce::Uuid().toString());
 };
 
 // A state whose pattern 1 gates every other sixteenth, with sharp edges: a grid any

@@ -4,6 +4,7 @@
 
 #include "audio_files.h"
 #include "child_process.h"
+#include "lv2_test_home.h"
 
 #include "engine/parameter_table.h"
 #include "plugin/shell/processor.h"
@@ -21,7 +22,6 @@ namespace
 {
 using formats::runProcess;
 
-const juce::File kLv2Bundle{PULSANE_BUILT_LV2_BUNDLE};
 const std::string kUri = PULSANE_LV2_URI;
 const std::string kSidechainUri = kUri + "-sidechain";
 constexpr double kRate = 48000.0;
@@ -52,19 +52,9 @@ juce::MemoryBlock firstStepState(float mode, bool oneShot, int denominator = 16)
     return chunk;
 }
 
-class Lv2Triggers : public ::testing::Test
+class Lv2Triggers : public formats::Lv2TestHome
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(home.createDirectory()); }
-    void TearDown() override { home.deleteRecursively(); }
-
-    std::map<std::string, std::string> environment() const
-    {
-        return {{"HOME", home.getFullPathName().toStdString()}, {"LV2_PATH", folder() + ":/usr/lib/lv2"}};
-    }
-    static std::string folder() { return kLv2Bundle.getParentDirectory().getFullPathName().toStdString(); }
-    std::string path(const char* name) const { return home.getChildFile(name).getFullPathName().toStdString(); }
-
     // The headless host on in.wav with the state, more options; the left channel out.
     std::vector<float> run(const std::string& uri, const juce::MemoryBlock& state, std::vector<std::string> options,
                            std::string* out = nullptr)
@@ -95,9 +85,6 @@ protected:
         }
         ASSERT_TRUE(formats::writeAudio(home.getChildFile(name), signal, kRate));
     }
-
-    juce::File home = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getChildFile("pulsane-lv2-triggers-test-" + juce::Uuid().toString());
 };
 
 // In the MIDI mode with one shot: free-running until the first note (step 0 sounds from
