@@ -225,19 +225,22 @@ BlockReport EnvelopeEngine::process(juce::AudioBuffer<float>& buffer, int inputs
             applyCut(block, cut);
             restart = restart || cut.restart;
         }
-        processPart(block, 0, 0, restart);
+        processPart<Part::triggered>(block, 0, 0, restart);
         return block.report;
     }
 
-    const bool uncut = events.empty() && mode != TriggerMode::audio;
-    for (int begin = 0; begin < n; begin += capacity)
-    {
-        const int end = std::min(begin + capacity, n);
-        if (uncut)
-            processPart(block, begin, end - begin, false);
-        else
-            processSlice(block, events, nextEvent, sidechain, begin, end);
-    }
+    if (events.empty() && mode == TriggerMode::sync)
+        for (int begin = 0; begin < n; begin += capacity)
+            processPart<Part::plain>(block, begin, std::min(capacity, n - begin), false);
+    else
+        for (int begin = 0; begin < n; begin += capacity)
+        {
+            const int end = std::min(begin + capacity, n);
+            if (events.empty() && mode != TriggerMode::audio)
+                processPart<Part::triggered>(block, begin, end - begin, false);
+            else
+                processSlice(block, events, nextEvent, sidechain, begin, end);
+        }
     if (peaks != nullptr)
         peaks->endBlock();
     return block.report;
@@ -249,7 +252,7 @@ void EnvelopeEngine::processSlice(Block& block, const TriggerEventList& events, 
     const int onsetCount = mode == TriggerMode::audio ? detectOnsets(block, sidechain, begin, end - begin) : 0;
     if (onsetCount == 0 && events.empty())
     {
-        processPart(block, begin, end - begin, false);
+        processPart<Part::triggered>(block, begin, end - begin, false);
         return;
     }
     BlockCuts cuts(events, nextEvent, onsets.data(), onsetCount, mode, begin, end, block.buffer.getNumSamples());
@@ -265,7 +268,7 @@ void EnvelopeEngine::processSlice(Block& block, const TriggerEventList& events, 
             pending = cuts.next(cut);
         }
         const int partEnd = pending ? cut.offset : end;
-        processPart(block, at, partEnd - at, restart);
+        processPart<Part::triggered>(block, at, partEnd - at, restart);
         at = partEnd;
     }
 }
@@ -316,49 +319,57 @@ void EnvelopeEngine::applyCut(Block& block, const BlockCut& cut) noexcept
     }
 }
 
+HostPosition EnvelopeEngine::partPosition(const HostPosition& host, int offset) const noexcept
+{
+    // A part is a block of its own to the clock, at the host's position moved on to it;
+    // in the MIDI and audio modes with the transport stopped.
+    HostPosition moved = host;
+    if (offset > 0)
+    {
+        moved.timeInSamples += offset;
+        moved.ppq += offset * moved.bpm / (60.0 * static_cast<double>(clock.getSampleRate()));
+    }
+    moved.playing = moved.playing && mode == TriggerMode::sync;
+    return moved;
+}
+
+template <EnvelopeEngine::Part part>
 void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) noexcept
 {
+    constexpr bool triggered = part == Part::triggered;
     const EngineSettings& settings = block.settings;
     const bool shapeConstant = shapeSmoother.process(settings.shape, smoothedShape, n);
     const bool lagConstant = lagSmoother.process(settings.lag, smoothedLag, n);
     const bool depthConstant = depthSmoother.process(settings.depth, smoothedDepth, n);
 
-    // A part is a block of its own to the clock, at the host's position moved on to it;
-    // in the MIDI and audio modes with the transport stopped.
-    const HostPosition* host = &block.host;
-    HostPosition moved;
-    if (offset > 0 || mode != TriggerMode::sync)
-    {
-        moved = block.host;
-        if (offset > 0)
-        {
-            moved.timeInSamples += offset;
-            moved.ppq += offset * moved.bpm / (60.0 * static_cast<double>(clock.getSampleRate()));
-        }
-        moved.playing = moved.playing && mode == TriggerMode::sync;
-        host = &moved;
-    }
     const int length = patternStepCount(sequencerData.patternLength[pattern].load());
-    clock.beginBlock(*host, n, settings.ratio, settings.swing, length);
-    if (restart)
+    if (offset > 0 || (triggered && mode != TriggerMode::sync))
+        clock.beginBlock(partPosition(block.host, offset), n, settings.ratio, settings.swing, length);
+    else
+        clock.beginBlock(block.host, n, settings.ratio, settings.swing, length);
+    if constexpr (triggered)
     {
-        clock.restart();
-        passPlaying = block.oneShot;
-        holding = false;
+        if (restart)
+        {
+            clock.restart();
+            passPlaying = block.oneShot;
+            holding = false;
+        }
+        if (n <= 0)
+            return;
     }
-    if (n <= 0)
-        return;
 
+    // A part that plays no one shot renders every sample, in one run or more.
     int runCount = 0;
     bool uniform = false;
     bool placed = true; // every sample placed on the cycle by the clock
-    if (!passPlaying)
+    if (triggered && passPlaying)
+        uniform = renderOneShotEnvelope(length, shapeConstant, runCount, placed, n);
+    else
     {
         runCount = clock.render(runs.data(), progress, n);
         uniform = renderRawEnvelope(pattern, shapeConstant, runCount);
     }
-    else
-        uniform = renderOneShotEnvelope(length, shapeConstant, runCount, placed, n);
     if (offset == 0)
         currentStep.store(runCount > 0 ? runs[0].step : stepAt(clock.getPosition(), clock.getConstants()));
     lagFilter.process(envelope, smoothedLag, lagConstant, uniform, envelope, n);

@@ -44,10 +44,15 @@ struct EngineSettings
 EngineSettings convertParameters(const ParameterValues& values) noexcept;
 
 // The trigger settings the trigger parameters' values give (convertTriggerParameters).
+// In the Sync mode the other three change nothing the engine does: they keep their
+// defaults, unconverted (the usual case, in every block).
 inline TriggerSettings convertTriggerParameters(const ParameterValues& values) noexcept
 {
-    return convertTriggerParameters(values[kTriggerModeIndex], values[kTriggerThresholdIndex],
-                                    values[kTriggerHoldoffIndex], values[kOneShotIndex]);
+    const float mode = values[kTriggerModeIndex];
+    if (triggerModeFor(mode) == TriggerMode::sync)
+        return {};
+    return convertTriggerParameters(mode, values[kTriggerThresholdIndex], values[kTriggerHoldoffIndex],
+                                    values[kOneShotIndex]);
 }
 
 // The signal the audio mode listens to instead of the main input: one channel (right
@@ -139,8 +144,19 @@ private:
                       int end) noexcept;
     int detectOnsets(const Block& block, SidechainInput sidechain, int begin, int n) noexcept;
     void applyCut(Block& block, const BlockCut& cut) noexcept;
+    // What a part may do beyond following the transport. A plain part (the Sync mode, no
+    // notes in the block) does only that, as the sequencer always played; a triggered one
+    // may restart the clock, play or hold a one-shot pass, and runs the clock free of the
+    // transport outside the Sync mode. The plain kind leaves those checks out.
+    enum class Part
+    {
+        plain,
+        triggered
+    };
     // One part of the block: n samples from offset, the clock restarted first when restart.
-    void processPart(Block& block, int offset, int n, bool restart) noexcept;
+    template <Part part> void processPart(Block& block, int offset, int n, bool restart) noexcept;
+    // The host's position as the part from offset sees it (see process).
+    HostPosition partPosition(const HostPosition& host, int offset) const noexcept;
     // The raw envelope of a part's n samples while one shot plays a pass (or holds): true
     // when all of them are the same; placed tells whether the clock placed every sample.
     bool renderOneShotEnvelope(int length, bool shapeConstant, int& runCount, bool& placed, int n) noexcept;

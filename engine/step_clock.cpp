@@ -218,7 +218,17 @@ void fillProgress(float* progress, float phase, float start, float inverse, int 
 }
 } // namespace
 
+int StepClock::render(StepRun* runs, float* progress, int n) noexcept
+{
+    return renderRuns<false>(runs, progress, n, 0);
+}
+
 int StepClock::render(StepRun* runs, float* progress, int n, int stepLimit) noexcept
+{
+    return renderRuns<true>(runs, progress, n, stepLimit);
+}
+
+template <bool limited> int StepClock::renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept
 {
     const ClockConstants c = constants;
     const int wrapCounter = 2 * c.patternLength;
@@ -237,8 +247,9 @@ int StepClock::render(StepRun* runs, float* progress, int n, int stepLimit) noex
     while (i < n)
     {
         const bool second = !(phase < c.firstLength);
-        if (counter + (second ? 1 : 0) >= stepLimit)
-            break;
+        if constexpr (limited)
+            if (counter + (second ? 1 : 0) >= stepLimit)
+                break;
         if (!(phase < c.pairLength) || counter >= wrapCounter)
         {
             // Left over from a shorter pair or pattern than the previous block's: one sample at a time.

@@ -77,21 +77,24 @@ public:
     // 0, so that sample plays step 0 with progress 0.
     void restart() noexcept { position = ClockPosition{}; }
 
-    // No limit to render: the clock goes on round its cycle.
-    static constexpr int kNoStepLimit = 1 << 30;
-
     // The next n samples: progress per sample and the runs of samples that play one
     // step (consecutive runs of the same step joined; at most n runs, covering the
     // samples in order), describing the clock before each sample's advance. Returns
-    // the number of runs. With a step limit the clock stops where the steps counted
-    // from its cycle's start (the pair counter, plus one in a pair's second half) reach
-    // the limit: the runs then cover fewer than n samples, none if it stands there already.
-    int render(StepRun* runs, float* progress, int n, int stepLimit = kNoStepLimit) noexcept;
+    // the number of runs.
+    int render(StepRun* runs, float* progress, int n) noexcept;
+    // The same, but the clock stops where the steps counted from its cycle's start (the
+    // pair counter, plus one in a pair's second half) reach stepLimit: the runs then
+    // cover fewer than n samples, none if it stands there already.
+    int render(StepRun* runs, float* progress, int n, int stepLimit) noexcept;
 
     const ClockConstants& getConstants() const noexcept { return constants; }
     const ClockPosition& getPosition() const noexcept { return position; }
 
 private:
+    // Both renders: the limit is looked at only when limited (the clock's usual render,
+    // without it, runs once or more in every block).
+    template <bool limited> int renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept;
+
     float sampleRate = 0.0f;
     ClockConstants constants;
     ClockPosition position;

@@ -55,6 +55,12 @@ inline float keptTriggerValue(float value, const TriggerParameterRule& rule) noe
     return std::isfinite(value) ? std::clamp(value, rule.minimum, rule.maximum) : rule.defaultValue;
 }
 
+// The mode a plain "TriggerMode" value (its choice index) gives.
+inline TriggerMode triggerModeFor(float mode) noexcept
+{
+    return static_cast<TriggerMode>(static_cast<int>(keptTriggerValue(mode, kTriggerModeRule)));
+}
+
 // The settings for plain parameter values (mode and one shot as their choice index,
 // threshold in dB, hold-off in ms). A value that is not finite takes its parameter's
 // default; the others are kept inside their ranges, the choices read as their integer
@@ -62,7 +68,7 @@ inline float keptTriggerValue(float value, const TriggerParameterRule& rule) noe
 inline TriggerSettings convertTriggerParameters(float mode, float thresholdDb, float holdoffMs, float oneShot) noexcept
 {
     TriggerSettings settings;
-    settings.mode = static_cast<TriggerMode>(static_cast<int>(keptTriggerValue(mode, kTriggerModeRule)));
+    settings.mode = triggerModeFor(mode);
     settings.thresholdDb = keptTriggerValue(thresholdDb, kTriggerThresholdRule);
     settings.holdoffMs = keptTriggerValue(holdoffMs, kTriggerHoldoffRule);
     settings.oneShot = static_cast<int>(keptTriggerValue(oneShot, kOneShotRule)) != 0;

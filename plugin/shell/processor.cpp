@@ -3,6 +3,20 @@
 #include "engine/identity.h"
 #include "plugin/shell/processor_editor.h"
 
+#include <utility>
+
+namespace
+{
+// Every parameter's value for one block, one load each (a loop over them costs
+// twice the instructions).
+template <size_t... index>
+morlane::ParameterValues loadValues(const std::array<std::atomic<float>*, morlane::kNumParameters>& values,
+                                    std::index_sequence<index...>) noexcept
+{
+    return {values[index]->load()...};
+}
+} // namespace
+
 juce::AudioProcessor::BusesProperties MorlaneTemplateAudioProcessor::busesFor(Buses buses)
 {
     auto properties = BusesProperties()
@@ -20,6 +34,17 @@ MorlaneTemplateAudioProcessor::MorlaneTemplateAudioProcessor(Buses buses)
     engine.setTransportOut(&hostTransport);
     for (size_t i = 0; i < parameterValues.size(); ++i)
         parameterValues[i] = parameters.getRawParameterValue(morlane::kParameterTable[i].id);
+    channels = busChannels();
+}
+
+MorlaneTemplateAudioProcessor::BusChannels MorlaneTemplateAudioProcessor::busChannels() const
+{
+    return {getMainBusNumInputChannels(), getMainBusNumOutputChannels(), getChannelCountOfBus(true, 1)};
+}
+
+void MorlaneTemplateAudioProcessor::processorLayoutsChanged()
+{
+    channels = busChannels();
 }
 
 MorlaneTemplateAudioProcessor::~MorlaneTemplateAudioProcessor() = default;
@@ -54,9 +79,7 @@ void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffe
 {
     juce::ScopedNoDenormals noDenormals;
 
-    morlane::ParameterValues values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = parameterValues[i]->load();
+    const auto values = loadValues(parameterValues, std::make_index_sequence<morlane::kNumParameters>());
 
     const int samples = buffer.getNumSamples();
     const auto host =
@@ -64,14 +87,14 @@ void MorlaneTemplateAudioProcessor::processBlock(juce::AudioBuffer<float>& buffe
     events.fill(midi);
 
     // The sidechain's channels follow the main input's in the buffer.
-    const int inputs = getMainBusNumInputChannels();
+    const int inputs = channels.mainInputs;
     morlane::SidechainInput sidechain;
     if (const int spare = buffer.getNumChannels() - inputs; spare > 0)
-        if (const int sidechainChannels = std::min(getChannelCountOfBus(true, 1), spare); sidechainChannels > 0)
+        if (const int sidechainChannels = std::min(channels.sidechain, spare); sidechainChannels > 0)
             sidechain = {buffer.getReadPointer(inputs),
                          sidechainChannels > 1 ? buffer.getReadPointer(inputs + 1) : nullptr};
 
-    report = engine.process(buffer, inputs, getMainBusNumOutputChannels(), host, values,
+    report = engine.process(buffer, inputs, channels.mainOutputs, host, values,
                             morlane::convertTriggerParameters(values), events, sidechain);
     if (report.triggers > 0)
         lastTrigger.store(samplesProcessed + report.lastTriggerAt, std::memory_order_relaxed);

@@ -76,8 +76,20 @@ public:
     static constexpr int kMaxMidiEventsPerBlock = morlane::TriggerEventList::kCapacity;
     static constexpr int kMidiBufferBytes = kMaxMidiEventsPerBlock * 16;
 
+    void processorLayoutsChanged() override;
+
 private:
     static BusesProperties busesFor(Buses buses);
+
+    // The channels of the buses as they are laid out now (kept when the layout changes,
+    // rather than looked up in every block).
+    struct BusChannels
+    {
+        int mainInputs = 0;
+        int mainOutputs = 0;
+        int sidechain = 0;
+    };
+    BusChannels busChannels() const;
 
     // The parameters' values, in host index order, looked up once at construction.
     std::array<std::atomic<float>*, morlane::kNumParameters> parameterValues{};
@@ -86,6 +98,7 @@ private:
     morlane::TransportFollower transport;
     morlane::TriggerEventList events;
     morlane::BlockReport report;
+    BusChannels channels;
     juce::int64 samplesProcessed = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorlaneTemplateAudioProcessor)
