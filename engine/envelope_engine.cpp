@@ -43,33 +43,32 @@ template <typename F, Mix mode>
     const F constantShare = lanes::broadcast<F>(1.0f - m0);
     const F constantM = lanes::broadcast<F>(m0);
     const F constantG = lanes::broadcast<F>(std::max(depth[0], 1.0f));
-    lanes::forEachVector<F>(n,
-                            [&](int i, int count)
-                            {
-                                const F e = lanes::loadSome<F>(env + i, count);
-                                const F a = lanes::loadSome<F>(dryA + i, count);
-                                const F b = outB != nullptr ? lanes::loadSome<F>(dryB + i, count) : a;
-                                if constexpr (mode == Mix::noDryShare)
-                                {
-                                    lanes::storeSome(outA + i, (a * e) * constantG, count);
-                                    if (outB != nullptr)
-                                        lanes::storeSome(outB + i, (b * e) * constantG, count);
-                                }
-                                else
-                                {
-                                    F share = constantShare, m = constantM, g = constantG;
-                                    if constexpr (mode == Mix::glidingDepth)
-                                    {
-                                        const F depths = lanes::loadSome<F>(depth + i, count);
-                                        m = lanes::smaller(depths, one);
-                                        g = lanes::larger(depths, one);
-                                        share = 1.0f - m;
-                                    }
-                                    lanes::storeSome(outA + i, (a * share + (a * e) * m) * g, count);
-                                    if (outB != nullptr)
-                                        lanes::storeSome(outB + i, (b * share + (b * e) * m) * g, count);
-                                }
-                            });
+    lanes::forEachVector<F>(
+        n, [&](int i, int count) __attribute__((always_inline)) {
+            const F e = lanes::loadSome<F>(env + i, count);
+            const F a = lanes::loadSome<F>(dryA + i, count);
+            const F b = outB != nullptr ? lanes::loadSome<F>(dryB + i, count) : a;
+            if constexpr (mode == Mix::noDryShare)
+            {
+                lanes::storeSome(outA + i, (a * e) * constantG, count);
+                if (outB != nullptr)
+                    lanes::storeSome(outB + i, (b * e) * constantG, count);
+            }
+            else
+            {
+                F share = constantShare, m = constantM, g = constantG;
+                if constexpr (mode == Mix::glidingDepth)
+                {
+                    const F depths = lanes::loadSome<F>(depth + i, count);
+                    m = lanes::smaller(depths, one);
+                    g = lanes::larger(depths, one);
+                    share = 1.0f - m;
+                }
+                lanes::storeSome(outA + i, (a * share + (a * e) * m) * g, count);
+                if (outB != nullptr)
+                    lanes::storeSome(outB + i, (b * share + (b * e) * m) * g, count);
+            }
+        });
 }
 
 template <typename F>

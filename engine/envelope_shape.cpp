@@ -183,9 +183,7 @@ template <typename F, Base base, bool falling, bool shapeConstant, bool curve>
     const F one = broadcast<F>(1.0f);
     const F none = broadcast<F>(0.0f);
     lanes::forEachVector<F>(
-        n,
-        [&](int i, int count)
-        {
+        n, [&](int i, int count) __attribute__((always_inline)) {
             const F kp = lanes::smaller(times * lanes::loadSome<F>(progress + i, count), largest);
             const F x = kp - lanes::toFloat<F>(lanes::truncateToInt(kp));
             F y;

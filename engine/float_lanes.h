@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // Floats four or eight at a time, in the compiler's vector extension: Float4
 // fills one SSE register, Float8 one AVX register (in functions compiled for
@@ -40,19 +41,32 @@ template <typename F> PULSANE_LANES_INLINE void store(float* p, F v) noexcept
     std::memcpy(p, &v, sizeof(v));
 }
 
-// The first n values, the other lanes 0; and storing the first n lanes.
+// The first n values, the other lanes 0; and storing the first n lanes. Lane by lane at
+// indices the compiler knows, so the vector stays in a register: a copy through an
+// array on the stack would cost a call and give every loop with a part the stack
+// protector's check.
+template <typename F, int... lane>
+PULSANE_LANES_INLINE F loadLanes(const float* p, int n, std::integer_sequence<int, lane...>) noexcept
+{
+    F v{};
+    ((lane < n ? (void)(v[lane] = p[lane]) : (void)0), ...);
+    return v;
+}
+
+template <typename F, int... lane>
+PULSANE_LANES_INLINE void storeLanes(float* p, F v, int n, std::integer_sequence<int, lane...>) noexcept
+{
+    ((lane < n ? (void)(p[lane] = v[lane]) : (void)0), ...);
+}
+
 template <typename F> PULSANE_LANES_INLINE F loadPart(const float* p, int n) noexcept
 {
-    float values[count<F>] = {};
-    std::memcpy(values, p, sizeof(float) * static_cast<size_t>(n));
-    return load<F>(values);
+    return loadLanes<F>(p, n, std::make_integer_sequence<int, count<F>>());
 }
 
 template <typename F> PULSANE_LANES_INLINE void storePart(float* p, F v, int n) noexcept
 {
-    float values[count<F>];
-    store(values, v);
-    std::memcpy(p, values, sizeof(float) * static_cast<size_t>(n));
+    storeLanes(p, v, n, std::make_integer_sequence<int, count<F>>());
 }
 
 // n values when n is a whole vector, fewer at the end of a run.
@@ -154,6 +168,9 @@ template <typename F> PULSANE_LANES_INLINE float largestLane(F a) noexcept
 }
 
 // body(i, n) for each stretch of n (a whole vector, fewer at the end) from sample i.
+// Bodies are lambdas marked __attribute__((always_inline)): left out of line, the
+// last stretch's body would cost a call, and the loop the stack protector's check,
+// in every run.
 template <typename F, typename Body> PULSANE_LANES_INLINE void forEachVector(int n, Body&& body) noexcept
 {
     int i = 0;

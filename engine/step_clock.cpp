@@ -195,8 +195,9 @@ template <typename F>
     const F times = lanes::broadcast<F>(inverse);
     const F index = lanes::ramp<F>();
     lanes::forEachVector<F>(
-        n, [&](int j, int count)
-        { lanes::storeSome(progress + j, ((from + (index + static_cast<float>(j))) - offset) * times, count); });
+        n, [&](int j, int count) __attribute__((always_inline)) {
+            lanes::storeSome(progress + j, ((from + (index + static_cast<float>(j))) - offset) * times, count);
+        });
 }
 
 void fillProgressPlain(float* progress, float phase, float start, float inverse, int n) noexcept
