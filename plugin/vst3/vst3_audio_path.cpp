@@ -229,7 +229,7 @@ void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples
     if (!inPlace)
         readInputs(data, offset, samples);
 
-    juce::AudioBuffer<float> buffer(channels, bufferChannels, samples);
+    buffer.setDataToReferTo(channels, bufferChannels, samples);
     if (processor.isSuspended())
         buffer.clear();
     else if (instance.isBypassed())

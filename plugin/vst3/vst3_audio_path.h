@@ -107,6 +107,7 @@ private:
     int maxBlock = 1;
     juce::AudioBuffer<float> scratch;
     float* channels[kMaxChannels] = {};
+    juce::AudioBuffer<float> buffer; // the piece's channels, as the processor takes them
     // The main buses' channels last looked at for processing in place, and the answer.
     struct
     {
