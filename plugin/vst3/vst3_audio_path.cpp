@@ -21,15 +21,28 @@ bool overlaps(const float* a, const float* b, int n) noexcept
     return a < b + n && b < a + n;
 }
 
+// The host's bus `b` as sent, when it carries exactly `channels` channels (whether each
+// one is there not looked at).
+float* const* sentBus(const Vst::AudioBusBuffers* buses, int32 count, int b, int channels) noexcept
+{
+    if (buses == nullptr || b >= count || buses[b].numChannels != channels)
+        return nullptr;
+    return buses[b].channelBuffers32;
+}
+
+bool allThere(float* const* channels, int count) noexcept
+{
+    for (int c = 0; c < count; ++c)
+        if (channels[c] == nullptr)
+            return false;
+    return true;
+}
+
 // The host's bus `b` as sent, when it carries exactly `channels` channels, every one there.
 float* const* sentChannels(const Vst::AudioBusBuffers* buses, int32 count, int b, int channels) noexcept
 {
-    if (buses == nullptr || b >= count || buses[b].numChannels != channels || buses[b].channelBuffers32 == nullptr)
-        return nullptr;
-    for (int c = 0; c < channels; ++c)
-        if (buses[b].channelBuffers32[c] == nullptr)
-            return nullptr;
-    return buses[b].channelBuffers32;
+    float* const* sent = sentBus(buses, count, b, channels);
+    return sent != nullptr && allThere(sent, channels) ? sent : nullptr;
 }
 
 // Whether copying the input channels into the output channels (of the same index)
@@ -46,55 +59,57 @@ bool copiesSafely(const float* const* in, int inputChannels, const float* const*
 }
 } // namespace
 
-void Vst3AudioPath::PlayHead::setContext(const ProcessContext* hostContext, int samples) noexcept
+void Vst3AudioPath::PlayHead::moveOn(const ProcessContext& hostContext, int samples) noexcept
 {
-    context = hostContext != nullptr ? *hostContext : ProcessContext{};
-    const double rate = context.sampleRate;
-    if (samples == 0 || hostContext == nullptr || !(rate > 0.0) || !std::isfinite(rate))
+    const double rate = hostContext.sampleRate;
+    if (!(rate > 0.0) || !std::isfinite(rate))
         return;
+    moved = hostContext;
+    context = &moved;
     const double seconds = static_cast<double>(samples) / rate;
-    if (has(context, ProcessContext::kSystemTimeValid))
-        context.systemTime += static_cast<Steinberg::int64>(std::llround(seconds * 1.0e9));
-    if (!has(context, ProcessContext::kPlaying))
+    if (has(moved, ProcessContext::kSystemTimeValid))
+        moved.systemTime += static_cast<Steinberg::int64>(std::llround(seconds * 1.0e9));
+    if (!has(moved, ProcessContext::kPlaying))
         return;
-    context.projectTimeSamples += samples;
-    context.continousTimeSamples += has(context, ProcessContext::kContTimeValid) ? samples : 0;
-    if (!has(context, ProcessContext::kProjectTimeMusicValid) || !has(context, ProcessContext::kTempoValid) ||
-        !std::isfinite(context.tempo) || context.tempo <= 0.0)
+    moved.projectTimeSamples += samples;
+    moved.continousTimeSamples += has(moved, ProcessContext::kContTimeValid) ? samples : 0;
+    if (!has(moved, ProcessContext::kProjectTimeMusicValid) || !has(moved, ProcessContext::kTempoValid) ||
+        !std::isfinite(moved.tempo) || moved.tempo <= 0.0)
         return;
-    context.projectTimeMusic += seconds * context.tempo / 60.0;
-    if (has(context, ProcessContext::kBarPositionValid) && has(context, ProcessContext::kTimeSigValid) &&
-        context.timeSigNumerator > 0 && context.timeSigDenominator > 0)
+    moved.projectTimeMusic += seconds * moved.tempo / 60.0;
+    if (has(moved, ProcessContext::kBarPositionValid) && has(moved, ProcessContext::kTimeSigValid) &&
+        moved.timeSigNumerator > 0 && moved.timeSigDenominator > 0)
     {
-        const double barLength = 4.0 * context.timeSigNumerator / context.timeSigDenominator;
-        const double bars = std::floor((context.projectTimeMusic - context.barPositionMusic) / barLength);
+        const double barLength = 4.0 * moved.timeSigNumerator / moved.timeSigDenominator;
+        const double bars = std::floor((moved.projectTimeMusic - moved.barPositionMusic) / barLength);
         if (bars > 0.0 && std::isfinite(bars))
-            context.barPositionMusic += bars * barLength;
+            moved.barPositionMusic += bars * barLength;
     }
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> Vst3AudioPath::PlayHead::getPosition() const
 {
     PositionInfo info;
-    info.setTimeInSamples(std::max<juce::int64>(0, context.projectTimeSamples));
-    info.setTimeInSeconds(static_cast<double>(*info.getTimeInSamples()) / context.sampleRate);
-    info.setIsRecording(has(context, ProcessContext::kRecording));
-    info.setIsPlaying(has(context, ProcessContext::kPlaying));
-    info.setIsLooping(has(context, ProcessContext::kCycleActive));
-    if (has(context, ProcessContext::kTempoValid))
-        info.setBpm(context.tempo);
-    if (has(context, ProcessContext::kTimeSigValid))
-        info.setTimeSignature(TimeSignature{context.timeSigNumerator, context.timeSigDenominator});
-    if (has(context, ProcessContext::kCycleValid))
-        info.setLoopPoints(LoopPoints{context.cycleStartMusic, context.cycleEndMusic});
-    if (has(context, ProcessContext::kProjectTimeMusicValid))
-        info.setPpqPosition(context.projectTimeMusic);
-    if (has(context, ProcessContext::kBarPositionValid))
-        info.setPpqPositionOfLastBarStart(context.barPositionMusic);
-    if (has(context, ProcessContext::kSystemTimeValid))
-        info.setHostTimeNs(static_cast<uint64_t>(context.systemTime));
+    info.setTimeInSamples(std::max<juce::int64>(0, context->projectTimeSamples));
+    info.setTimeInSeconds(static_cast<double>(*info.getTimeInSamples()) / context->sampleRate);
+    info.setIsRecording(has(*context, ProcessContext::kRecording));
+    info.setIsPlaying(has(*context, ProcessContext::kPlaying));
+    info.setIsLooping(has(*context, ProcessContext::kCycleActive));
+    if (has(*context, ProcessContext::kTempoValid))
+        info.setBpm(context->tempo);
+    if (has(*context, ProcessContext::kTimeSigValid))
+        info.setTimeSignature(TimeSignature{context->timeSigNumerator, context->timeSigDenominator});
+    if (has(*context, ProcessContext::kCycleValid))
+        info.setLoopPoints(LoopPoints{context->cycleStartMusic, context->cycleEndMusic});
+    if (has(*context, ProcessContext::kProjectTimeMusicValid))
+        info.setPpqPosition(context->projectTimeMusic);
+    if (has(*context, ProcessContext::kBarPositionValid))
+        info.setPpqPositionOfLastBarStart(context->barPositionMusic);
+    if (has(*context, ProcessContext::kSystemTimeValid))
+        info.setHostTimeNs(static_cast<uint64_t>(context->systemTime));
     return info;
 }
+
 void Vst3AudioPath::prepare(int maxSamples)
 {
     int channelCount[2] = {};
@@ -115,6 +130,8 @@ void Vst3AudioPath::prepare(int maxSamples)
     bufferChannels = std::max(channelCount[0], channelCount[1]);
     maxBlock = std::max(maxSamples, 1);
     scratch.setSize(std::max(bufferChannels, 1), maxBlock);
+    for (int k = 0; k < bufferChannels; ++k)
+        channels[k] = scratch.getWritePointer(k);
     midi.ensureSize(MorlaneTemplateAudioProcessor::kMidiBufferBytes);
     checked.samples = -1;
 }
@@ -135,7 +152,9 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
         writeOutputs(data, 0, data.numSamples, true);
         return kResultFalse;
     }
-    processor.setNonRealtime(data.processMode == Vst::kOffline);
+    // Told only when it changes (a virtual call, in every block otherwise).
+    if (const bool offline = data.processMode == Vst::kOffline; processor.isNonRealtime() != offline)
+        processor.setNonRealtime(offline);
     for (int offset = 0; offset < data.numSamples; offset += maxBlock)
     {
         const int samples = std::min(maxBlock, data.numSamples - offset);
@@ -145,6 +164,7 @@ tresult Vst3AudioPath::process(Vst::ProcessData& data) noexcept
             readEvents(data, offset, samples);
         processPiece(data, offset, samples);
     }
+    playHead.setContext(nullptr, 0); // the host's context is gone once the call returns
     return kResultOk;
 }
 
@@ -221,15 +241,20 @@ void Vst3AudioPath::applyChanges(Vst::IParameterChanges& changes) noexcept
 void Vst3AudioPath::processPiece(Vst::ProcessData& data, int offset, int samples) noexcept
 {
     const bool inPlace = canProcessInPlace(data, samples + offset);
-    for (int k = 0; k < bufferChannels; ++k)
-        channels[k] = inPlace ? data.outputs[0].channelBuffers32[k] + offset : scratch.getWritePointer(k);
-    for (int c = 0; inPlace && c < inputs[0].channels; ++c)
-        if (const float* in = data.inputs[0].channelBuffers32[c] + offset; in != channels[c])
-            std::copy(in, in + samples, channels[c]);
-    if (!inPlace)
+    if (inPlace)
+    {
+        // The host's output channels are the buffer, the input copied there unless it is there.
+        float* const* out = data.outputs[0].channelBuffers32;
+        for (int c = 0; c < inputs[0].channels; ++c)
+            if (const float* in = data.inputs[0].channelBuffers32[c] + offset; in != out[c] + offset)
+                std::copy(in, in + samples, out[c] + offset);
+        buffer.setDataToReferTo(out, bufferChannels, offset, samples);
+    }
+    else
+    {
         readInputs(data, offset, samples);
-
-    buffer.setDataToReferTo(channels, bufferChannels, samples);
+        buffer.setDataToReferTo(channels, bufferChannels, samples);
+    }
     if (processor.isSuspended())
         buffer.clear();
     else if (instance.isBypassed())
@@ -255,18 +280,20 @@ bool Vst3AudioPath::canProcessInPlace(const Vst::ProcessData& data, int n) noexc
     for (int b = 1; b < inputCount; ++b)
         if (inputs[b].channels > 0)
             return false;
-    float* const* in = sentChannels(data.inputs, data.numInputs, 0, inputs[0].channels);
-    float* const* out = sentChannels(data.outputs, data.numOutputs, 0, outputs[0].channels);
+    float* const* in = sentBus(data.inputs, data.numInputs, 0, inputs[0].channels);
+    float* const* out = sentBus(data.outputs, data.numOutputs, 0, outputs[0].channels);
     if (in == nullptr || out == nullptr)
         return false;
-    // Hosts mostly send the same channels block after block: whether copying an input
-    // channel in overwrites another one, or another output, is looked at again only when
-    // they change.
+    // Hosts mostly send the same channels block after block: whether each is there, and
+    // whether copying an input channel in overwrites another one, or another output, is
+    // looked at again only when they change (the channels kept were all there).
     bool same = n == checked.samples;
     for (int k = 0; same && k < bufferChannels; ++k)
         same = out[k] == checked.out[k] && (k >= inputs[0].channels || in[k] == checked.in[k]);
     if (same)
         return checked.inPlace;
+    if (!allThere(in, inputs[0].channels) || !allThere(out, outputs[0].channels))
+        return false;
     checked.samples = n;
     for (int k = 0; k < bufferChannels; ++k)
     {

@@ -70,13 +70,25 @@ private:
     class PlayHead final : public juce::AudioPlayHead
     {
     public:
-        // The block's context (copied), `samples` after its start as a host would describe
-        // a block starting there: positions move only while playing, the system time always.
-        void setContext(const Vst::ProcessContext* hostContext, int samples) noexcept;
+        // The block's context, `samples` after its start as a host would describe a block
+        // starting there: positions move only while playing, the system time always. The
+        // host's context is read until the next call: the audio path sets none (null) once
+        // the host's call returns.
+        void setContext(const Vst::ProcessContext* hostContext, int samples) noexcept
+        {
+            // The first piece reads the host's context as it is, a later one a copy moved on.
+            context = hostContext != nullptr ? hostContext : &none;
+            if (samples > 0 && hostContext != nullptr)
+                moveOn(*hostContext, samples);
+        }
         juce::Optional<PositionInfo> getPosition() const override;
 
     private:
-        Vst::ProcessContext context{};
+        void moveOn(const Vst::ProcessContext& hostContext, int samples) noexcept;
+
+        static constexpr Vst::ProcessContext none{};
+        Vst::ProcessContext moved{};
+        const Vst::ProcessContext* context = &none;
     };
 
     struct Bus
@@ -106,8 +118,8 @@ private:
     int inputCount = 0, outputCount = 0, bufferChannels = 0;
     int maxBlock = 1;
     juce::AudioBuffer<float> scratch;
-    float* channels[kMaxChannels] = {};
-    juce::AudioBuffer<float> buffer; // the piece's channels, as the processor takes them
+    float* channels[kMaxChannels] = {}; // the scratch's
+    juce::AudioBuffer<float> buffer;    // the piece's channels (the host's or the scratch's)
     // The main buses' channels last looked at for processing in place, and the answer.
     struct
     {
