@@ -200,7 +200,10 @@ template <typename F>
         });
 }
 
-void fillProgressPlain(float* progress, float phase, float start, float inverse, int n) noexcept
+// Inlined into the renders that run the plain loops (a call for each stretch costs more
+// than the loop's setup).
+[[gnu::always_inline]] inline void fillProgressPlain(float* progress, float phase, float start, float inverse,
+                                                     int n) noexcept
 {
     fillProgressWith<lanes::Float4>(progress, phase, start, inverse, n);
 }
@@ -209,27 +212,22 @@ PULSANE_TARGET_AVX2 void fillProgressAvx2(float* progress, float phase, float st
 {
     fillProgressWith<lanes::Float8>(progress, phase, start, inverse, n);
 }
-
-void fillProgress(float* progress, float phase, float start, float inverse, int n) noexcept
-{
-    if (engineRunsAvx2())
-        fillProgressAvx2(progress, phase, start, inverse, n);
-    else
-        fillProgressPlain(progress, phase, start, inverse, n);
-}
 } // namespace
 
 int StepClock::render(StepRun* runs, float* progress, int n) noexcept
 {
-    return renderRuns<false>(runs, progress, n, 0);
+    return engineRunsAvx2() ? renderRuns<false, true>(runs, progress, n, 0)
+                            : renderRuns<false, false>(runs, progress, n, 0);
 }
 
 int StepClock::render(StepRun* runs, float* progress, int n, int stepLimit) noexcept
 {
-    return renderRuns<true>(runs, progress, n, stepLimit);
+    return engineRunsAvx2() ? renderRuns<true, true>(runs, progress, n, stepLimit)
+                            : renderRuns<true, false>(runs, progress, n, stepLimit);
 }
 
-template <bool limited> int StepClock::renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept
+template <bool limited, bool avx2>
+int StepClock::renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept
 {
     const ClockConstants c = constants;
     const int wrapCounter = 2 * c.patternLength;
@@ -277,7 +275,10 @@ template <bool limited> int StepClock::renderRuns(StepRun* runs, float* progress
             const double below = std::ceil(static_cast<double>(end) - static_cast<double>(phase));
             const int count = static_cast<int>(
                 std::min({below, static_cast<double>(exactIncrements(phase)), static_cast<double>(n - i)}));
-            fillProgress(progress + i, phase, offset, inverse, count);
+            if constexpr (avx2)
+                fillProgressAvx2(progress + i, phase, offset, inverse, count);
+            else
+                fillProgressPlain(progress + i, phase, offset, inverse, count);
             i += count;
             phase = (phase + static_cast<float>(count - 1)) + 1.0f;
         }

@@ -92,8 +92,9 @@ public:
 
 private:
     // Both renders: the limit is looked at only when limited (the clock's usual render,
-    // without it, runs once or more in every block).
-    template <bool limited> int renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept;
+    // without it, runs once or more in every block); the progress filled by the AVX2
+    // loop or the plain one, chosen once per render.
+    template <bool limited, bool avx2> int renderRuns(StepRun* runs, float* progress, int n, int stepLimit) noexcept;
 
     float sampleRate = 0.0f;
     ClockConstants constants;
