@@ -348,6 +348,25 @@ TEST_F(Vst3AudioPath, BusesTheHostSwitchesOffOrBreaks)
         EXPECT_EQ(out.at(0, kBlock), Channels::kSentinel);
     }
     {
+        SCOPED_TRACE("an input channel left out after blocks with both: silence, then sound when it is back");
+        RawPlugin plugin;
+        open(plugin);
+        Channels in, out;
+        for (int b = 0; b < 2; ++b)
+        {
+            in.fill(b * kBlock);
+            auto context = playingAt(b * kBlock);
+            ASSERT_EQ(plugin.process(kBlock, in.pointers, out.pointers, &context), kResultOk);
+        }
+        float* missing[2] = {in.pointers[0], nullptr};
+        auto context = playingAt(2 * kBlock);
+        ASSERT_EQ(plugin.process(kBlock, missing, out.pointers, &context), kResultOk);
+        EXPECT_TRUE(silent(out, 2));
+        context = playingAt(3 * kBlock);
+        ASSERT_EQ(plugin.process(kBlock, in.pointers, out.pointers, &context), kResultOk);
+        EXPECT_FALSE(silent(out, 2));
+    }
+    {
         SCOPED_TRACE("mono in, stereo out: both outputs carry the processed input");
         RawPlugin plugin;
         open(plugin,
