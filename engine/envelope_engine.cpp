@@ -358,7 +358,6 @@ void EnvelopeEngine::processPart(Block& block, int offset, int n, bool restart) 
             return;
     }
 
-    // A part that plays no one shot renders every sample, in one run or more.
     int runCount = 0;
     bool uniform = false;
     bool placed = true; // every sample placed on the cycle by the clock
