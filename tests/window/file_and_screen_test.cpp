@@ -71,11 +71,12 @@ protected:
         perUserPresets().getParentDirectory().deleteRecursively();
     }
 
-    // Presses the preset strip's name and chooses the file in the load dialog.
+    // Presses the preset strip's name and chooses the file in the load dialog
+    // (which opens at the current preset).
     bool loadThroughTheDialog(Pointer& pointer, const juce::File& file)
     {
         pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
-        return useFileDialog("Load Preset", file);
+        return useFileDialog("Load Preset", file, DialogOpens::atAnExistingFile);
     }
 };
 

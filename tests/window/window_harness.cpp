@@ -159,7 +159,7 @@ void Pointer::key(const juce::String& keys)
 juce::Array<unsigned long> findWindowsNamed(const juce::String& name)
 {
     juce::String output;
-    runProgram({"xdotool", "search", "--name", "^" + name + "$"}, 15000, &output);
+    runProgram({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, 15000, &output);
     juce::Array<unsigned long> windows;
     for (const auto& line : juce::StringArray::fromLines(output))
         if (line.trim().isNotEmpty())
@@ -172,15 +172,26 @@ void focusWindow(unsigned long windowId)
     xdotool({"windowfocus", "--sync", juce::String(windowId)});
 }
 
-bool useFileDialog(const juce::String& title, const juce::File& file)
+bool useFileDialog(const juce::String& title, const juce::File& file, DialogOpens opens)
 {
     juce::Array<unsigned long> dialogs;
     if (!waitUntil([&] { return !(dialogs = findWindowsNamed(title)).isEmpty(); }))
         return false;
     const auto dialog = dialogs.getFirst();
     focusWindow(dialog);
+    // The file it opened at is highlighted in the colour of the framework's own
+    // look, which the dialog is drawn with: at least a row of it across the list.
+    const auto highlight =
+        juce::LookAndFeel_V4().findColour(juce::DirectoryContentsDisplayComponent::highlightColourId);
     juce::Image picture;
-    if (!waitUntil([&] { return (picture = screenshot(dialog)).isValid() && picture.getHeight() > 100; }))
+    if (!waitUntil(
+            [&]
+            {
+                picture = screenshot(dialog);
+                return picture.isValid() && picture.getHeight() > 100 &&
+                       (opens == DialogOpens::elsewhere ||
+                        countPixels(picture, picture.getBounds(), highlight, 2) > picture.getWidth() * 8);
+            }))
         return false;
     Pointer keyboard(dialog);
     keyboard.click(picture.getWidth() / 2, picture.getHeight() - 63);

@@ -92,15 +92,28 @@ private:
     juce::Point<int> origin;
 };
 
-// The X windows whose title is exactly the name (a dialog, for example).
+// The X windows on the screen (mapped) whose title is exactly the name (a
+// dialog, for example). The framework names a window when it makes it, which
+// may be a while before it shows it; until then it takes neither focus nor keys.
 juce::Array<unsigned long> findWindowsNamed(const juce::String& name);
 // Gives the window the keyboard focus, as a window manager does on a click.
 void focusWindow(unsigned long windowId);
 
+// Where a file dialog opens: at a file that exists, or elsewhere (a folder, or
+// a name that is no file yet).
+enum class DialogOpens
+{
+    atAnExistingFile,
+    elsewhere
+};
+
 // Waits for the framework's own file dialog titled so, clicks into its file
 // name box, types the whole path and confirms, as a user does; true once the
-// dialog has closed.
-bool useFileDialog(const juce::String& title, const juce::File& file);
+// dialog has closed. A dialog that opens at an existing file reads its folder
+// on a thread of its own and then selects that file, which puts the file's
+// name into the name box over whatever was typed there: such a dialog is used
+// only once it shows the file highlighted.
+bool useFileDialog(const juce::String& title, const juce::File& file, DialogOpens opens);
 
 // Waits for a window titled so (an alert, for example), gives it the keyboard
 // and presses the keys there; true once it has closed.

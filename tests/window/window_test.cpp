@@ -234,7 +234,8 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
     const auto nameBefore = shot.getClippedImage(layout::presetName);
 
     pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
-    ASSERT_TRUE(useFileDialog("Save Preset", target)) << "the framework's save dialog";
+    // It opens at the current preset's name in the (empty) user folder.
+    ASSERT_TRUE(useFileDialog("Save Preset", target, DialogOpens::elsewhere)) << "the framework's save dialog";
     EXPECT_TRUE(waitUntil([&] { return target.existsAsFile(); }));
     EXPECT_TRUE(target.loadFileAsString().contains("<Morlane product=\"Pulsane v3\""));
     auto document = plugin->stateDocument();
@@ -249,7 +250,7 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
 
     plugin->setParameterValue(kSwing, 0.9f);
     pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
-    ASSERT_TRUE(useFileDialog("Load Preset", target)) << "the framework's load dialog";
+    ASSERT_TRUE(useFileDialog("Load Preset", target, DialogOpens::atAnExistingFile)) << "the framework's load dialog";
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kSwing) - 0.2f) < 0.001f; }))
         << plugin->parameterValue(kSwing);
 }
@@ -270,10 +271,11 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     Pointer pointer(id);
     // The name's part of the strip clear of the title area, which reads out the step under the pointer.
     const auto nameArea = layout::presetName.withTrimmedLeft(16);
-    const auto saveAs = [&](const juce::File& file)
+    // The save dialog opens at the current preset's name in the user folder.
+    const auto saveAs = [&](const juce::File& file, DialogOpens opens)
     {
         pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
-        return useFileDialog("Save Preset", file);
+        return useFileDialog("Save Preset", file, opens);
     };
     const auto edited = [&]
     {
@@ -296,7 +298,7 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     // Saved without an extension: written with it, and the name shows "My Gate" unmarked.
     plugin->setParameterValue(kSwing, 0.2f);
     ASSERT_TRUE(waitUntil(edited)) << "the swing differs from the default preset";
-    ASSERT_TRUE(saveAs(named)) << "the framework's save dialog";
+    ASSERT_TRUE(saveAs(named, DialogOpens::elsewhere)) << "the framework's save dialog";
     ASSERT_TRUE(waitUntil([&] { return written.existsAsFile(); }));
     EXPECT_FALSE(named.exists());
     EXPECT_TRUE(waitUntil([&] { return !edited(); }));
@@ -317,14 +319,14 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
 
     // Saving onto the preset asks; Cancel (Escape) leaves the file as it was.
     const auto first = written.loadFileAsString();
-    ASSERT_TRUE(saveAs(named));
+    ASSERT_TRUE(saveAs(named, DialogOpens::atAnExistingFile));
     ASSERT_TRUE(answerWindow("Replace Preset", "Escape")) << "the replace question";
     juce::Thread::sleep(200);
     EXPECT_EQ(written.loadFileAsString(), first);
     EXPECT_TRUE(edited());
 
     // Replace (Return) writes it and clears the mark.
-    ASSERT_TRUE(saveAs(written));
+    ASSERT_TRUE(saveAs(written, DialogOpens::atAnExistingFile));
     ASSERT_TRUE(answerWindow("Replace Preset", "Return")) << "the replace question";
     EXPECT_TRUE(waitUntil([&] { return written.loadFileAsString() != first; }));
     EXPECT_TRUE(waitUntil([&] { return !edited(); }));
@@ -338,7 +340,7 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
     EXPECT_TRUE(nameLooksLike(marked)) << "the mark after a slider drag";
     plugin->resetEvents();
     pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
-    ASSERT_TRUE(useFileDialog("Load Preset", written)) << "the framework's load dialog";
+    ASSERT_TRUE(useFileDialog("Load Preset", written, DialogOpens::atAnExistingFile)) << "the framework's load dialog";
     EXPECT_TRUE(waitUntil([&] { return !edited(); }));
     EXPECT_TRUE(nameLooksLike(clean)) << "a load clears the mark";
     EXPECT_TRUE(waitUntil([&] { return plugin->nonParameterStateChanges() > 0; })) << "the host is told of the load";
