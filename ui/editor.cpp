@@ -180,11 +180,15 @@ void Morlane_Editor::buttonClicked(juce::Button* button)
     describeScaleButtons();
     // A scale the screen cut short is not stored: the one stored stays for a larger screen.
     if (editorInfo.scale == asked)
+    {
+        wantedScale = asked;
         preferenceManager.setPreference(kEditorScaleKey, static_cast<double>(editorInfo.scale));
+    }
 }
 
 void Morlane_Editor::restoreScale(float storedScale)
 {
+    wantedScale = storedScale;
     editorInfo.scale = fittedScale(storedScale);
     describeScaleButtons();
 }
@@ -210,17 +214,17 @@ void Morlane_Editor::firstShown()
     if (shownOnce || editorInfo.editor == nullptr || !editorInfo.editor->isShowing())
         return;
     shownOnce = true;
-    shrinkToScreen();
+    fitToScreen();
     // Once the pointer tells where an embedded window really lies, it is fitted again.
-    placement.onFirstPlaced = [this] { shrinkToScreen(); };
+    placement.onFirstPlaced = [this] { fitToScreen(); };
     if (const auto damaged = preferenceManager.takeDamagedFileNotice())
         settingsNotice.show(damagedSettingsAlertOptions(*damaged));
 }
 
-void Morlane_Editor::shrinkToScreen()
+void Morlane_Editor::fitToScreen()
 {
-    const float fitted = fittedScale(editorInfo.scale);
-    if (fitted < editorInfo.scale)
+    const float fitted = fittedScale(wantedScale);
+    if (fitted != editorInfo.scale)
     {
         editorInfo.scale = fitted;
         applyScale();

@@ -101,14 +101,20 @@ private:
     // What the first timer ticks do once: fit a window the host placed so that
     // it runs off the screen, and tell of a damaged settings file.
     void firstShown();
-    // Makes the window smaller, never larger, where it runs off the screen.
-    void shrinkToScreen();
+    // Gives the window the wanted scale as far as it fits where the window lies
+    // now. An earlier fit may have been made at a place the framework had out
+    // of date (before the pointer told the real one): the window then grows
+    // back as far as the wanted scale fits, as it shrinks where it runs off.
+    void fitToScreen();
     // Tells the audio thread whether this window shows the audio behind the steps.
     void watchAudio(bool watch);
 
     const juce::String productLine;
     bool watchingAudio = false;
     bool shownOnce = false;
+    // The scale the window is fitted from: the stored one, or the one the user
+    // chose last; the screen may show it smaller.
+    float wantedScale = 1.0f;
 
     // Which patterns the pattern selector last showed with content.
     std::array<bool, kNumPatterns> shownPatternContent{};
