@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 // The real window on the built bundle where files are damaged or missing and
 // where the screen is smaller than the window would like to be.
@@ -163,9 +164,11 @@ TEST_F(FilesAndScreen, ADamagedSettingsFileIsKeptAsideAndTheScaleSavedAgain)
 }
 
 // The window keeps to the screen: a stored scale is fitted to the room right
-// of and below the window's place when restored, enlarging stops at the edge,
-// and the stored scale stays for a larger screen. Places are taken from the
-// screen's own size, so the cases hold on any screen.
+// of and below the window's place when restored, and again once the pointer
+// tells where the window really lies (a host may place its window only after
+// showing it, as a window manager does); enlarging stops at the edge, and the
+// stored scale stays for a larger screen. Places are taken from the screen's
+// own size, so the cases hold on any screen.
 TEST_F(FilesAndScreen, TheWindowIsKeptOnTheScreen)
 {
     const auto screen = screenArea();
@@ -175,11 +178,15 @@ TEST_F(FilesAndScreen, TheWindowIsKeptOnTheScreen)
         double stored;
         juce::Point<int> topLeft;
         float shown;
+        // Where the host moves the window once it has shown (none: it stays).
+        std::optional<juce::Point<int>> movedTo = {};
     };
     const Case cases[] = {
         {"too wide by a little", 1.7, {screen.getRight() - 1401, 40}, 1.5f}, // 1.6 is 1408 wide
         {"too high", 2.0, {40, screen.getBottom() - 660}, 1.7f},             // 1.8 is 694 high
         {"fits", 1.2, {40, 40}, 1.2f},
+        // Shown where 1.5 fits, then placed where 1.7 does (1.7 is 1496 wide, 1.8 is 1584).
+        {"placed after it showed", 2.0, {screen.getRight() - 1401, 40}, 1.7f, {{screen.getRight() - 1500, 40}}},
     };
     for (const auto& c : cases)
     {
@@ -191,30 +198,40 @@ TEST_F(FilesAndScreen, TheWindowIsKeptOnTheScreen)
         juce::String error;
         auto fresh = HostedPlugin::load(host::bundleUnderTest(), error);
         ASSERT_NE(fresh, nullptr) << error;
+        // The window opens away from the pointer (the screen's corner lies
+        // outside every case's window) and shows; then the pointer comes over
+        // it, as a user's does.
+        movePointerOnScreen(screen.getTopLeft());
         const auto id = fresh->openWindow(c.topLeft);
-        // The pointer comes over the window, as a user's does.
-        juce::Thread::sleep(300);
-        Pointer(id).moveTo(10, 330);
+        ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
+                                   { return countPixels(i, i.getBounds(), layout::background) > i.getWidth() * 100; }));
+        const auto place = c.movedTo.value_or(c.topLeft);
+        if (c.movedTo)
+            fresh->moveWindow(place);
+        movePointerOnScreen(place + juce::Point<int>(10, 330));
         const juce::Rectangle<int> expected(0, 0, static_cast<int>(880.0f * c.shown),
                                             static_cast<int>(386.0f * c.shown));
         EXPECT_TRUE(waitForSize(*fresh, id, expected)) << fresh->windowSize().toString();
         EXPECT_EQ(storedScale(), c.stored) << "the stored scale stays";
     }
 
-    // Enlarging from 1.4 at the edge: once to 1.5, then no further, and 1.5 stays stored.
+    // Enlarging from 1.0 at the edge: step by step to 1.5, then no further, and 1.5 stays stored.
     settingsFile().deleteFile();
     const juce::Point<int> nearTheEdge{screen.getRight() - 1401, 40};
     auto id = open(*plugin, nearTheEdge);
     Pointer pointer(id);
-    for (int click = 0; click < 4; ++click)
+    for (const auto size : {juce::Rectangle<int>(0, 0, 968, 424),
+                            {0, 0, 1056, 463},
+                            {0, 0, 1144, 501},
+                            {0, 0, 1232, 540},
+                            {0, 0, 1320, 579}})
     {
-        const auto size = plugin->windowSize();
-        pointer.click(size.getRight() - 10, size.getBottom() - 10);
-        juce::Thread::sleep(450);
+        SCOPED_TRACE(size.toString());
+        const auto before = plugin->windowSize();
+        juce::Thread::sleep(450); // no double click
+        pointer.click(before.getRight() - 10, before.getBottom() - 10);
+        ASSERT_TRUE(waitForSize(*plugin, id, size)) << plugin->windowSize().toString();
     }
-    EXPECT_TRUE(waitForSize(*plugin, id, {0, 0, 1232, 540})) << plugin->windowSize().toString();
-    pointer.click(1232 - 10, 540 - 10);
-    EXPECT_TRUE(waitForSize(*plugin, id, {0, 0, 1320, 579}));
     EXPECT_TRUE(waitUntil([] { return std::abs(storedScale() - 1.5) < 1.0e-5; })) << storedScale();
     juce::Thread::sleep(450);
     pointer.click(1320 - 10, 579 - 10);

@@ -57,6 +57,16 @@ void HostedPlugin::closeWindow()
     onMessageThread([this] { window.reset(); });
 }
 
+void HostedPlugin::moveWindow(juce::Point<int> topLeft)
+{
+    onMessageThread(
+        [this, topLeft]
+        {
+            if (window != nullptr)
+                window->setTopLeftPosition(topLeft);
+        });
+}
+
 bool HostedPlugin::isWindowOpen() const
 {
     return onMessageThread([this] { return window != nullptr; });

@@ -27,6 +27,9 @@ public:
     // place of the screen; returns the window's X id (0 on failure).
     unsigned long openWindow(juce::Point<int> topLeft = {40, 40});
     void closeWindow();
+    // Moves the host's window to the place on the screen, as a host or its
+    // window manager may do once the window shows.
+    void moveWindow(juce::Point<int> topLeft);
     bool isWindowOpen() const;
     // The host window's size, which follows the editor's.
     juce::Rectangle<int> windowSize() const;

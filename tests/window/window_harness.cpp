@@ -102,6 +102,11 @@ void xdotool(juce::StringArray arguments)
 }
 } // namespace
 
+void movePointerOnScreen(juce::Point<int> place)
+{
+    xdotool({"mousemove", juce::String(place.x), juce::String(place.y)});
+}
+
 void Pointer::moveTo(int x, int y)
 {
     xdotool({"mousemove", "--window", juce::String(window), juce::String(origin.x + x), juce::String(origin.y + y)});

@@ -92,6 +92,9 @@ private:
     juce::Point<int> origin;
 };
 
+// Moves the pointer to a place of the screen (outside every window, for example).
+void movePointerOnScreen(juce::Point<int> place);
+
 // The X windows on the screen (mapped) whose title is exactly the name (a
 // dialog, for example). The framework names a window when it makes it, which
 // may be a while before it shows it; until then it takes neither focus nor keys.
