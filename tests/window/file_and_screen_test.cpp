@@ -203,8 +203,7 @@ TEST_F(FilesAndScreen, TheWindowIsKeptOnTheScreen)
         // it, as a user's does.
         movePointerOnScreen(screen.getTopLeft());
         const auto id = fresh->openWindow(c.topLeft);
-        ASSERT_TRUE(waitForPicture(id, [](const juce::Image& i)
-                                   { return countPixels(i, i.getBounds(), layout::background) > i.getWidth() * 100; }));
+        ASSERT_TRUE(waitForPicture(id, painted));
         const auto place = c.movedTo.value_or(c.topLeft);
         if (c.movedTo)
             fresh->moveWindow(place);

@@ -65,9 +65,14 @@ protected:
             [&]
             {
                 shot = screenshot(id);
-                return shot.isValid() && shot.getBounds() == size && host.windowSize() == size &&
-                       countPixels(shot, shot.getBounds(), layout::background) > shot.getWidth() * shot.getHeight() / 4;
+                return shot.isValid() && shot.getBounds() == size && host.windowSize() == size && painted(shot);
             });
+    }
+
+    // Whether a screenshot shows the window painted (its background, whatever its size).
+    static bool painted(const juce::Image& image)
+    {
+        return countPixels(image, image.getBounds(), layout::background) > image.getWidth() * image.getHeight() / 4;
     }
 
     // Takes screenshots until the condition on one holds (the timer repaints within 16 ms).
