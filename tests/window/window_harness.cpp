@@ -1,12 +1,17 @@
 #include "window_harness.h"
 
+#include "support/process/spawned_process.h"
+
 #include <X11/Xlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace window_test
 {
@@ -58,17 +63,19 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 
 bool runProgram(const juce::StringArray& arguments, int timeoutMs, juce::String* output)
 {
-    juce::ChildProcess process;
-    if (!process.start(arguments, output != nullptr ? juce::ChildProcess::wantStdOut : 0))
+    std::vector<std::string> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(argument.toStdString());
+    using testing_support::SpawnedProcess;
+    SpawnedProcess process(argv,
+                           output != nullptr ? SpawnedProcess::Output::captured : SpawnedProcess::Output::discarded);
+    if (!process.started())
         return false;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
     if (output != nullptr)
-        *output = process.readAllProcessOutput();
-    if (!process.waitForProcessToFinish(timeoutMs))
-    {
-        process.kill();
-        return false;
-    }
-    return process.getExitCode() == 0;
+        *output = juce::String::fromUTF8(process.readOutput(timeoutMs).c_str());
+    const auto left = static_cast<int>(deadline - std::min(deadline, juce::Time::getMillisecondCounter()));
+    return process.waitForExit(left) == 0;
 }
 
 juce::File useThrowAwayHome()
