@@ -1,8 +1,10 @@
 #pragma once
 
+#include "support/process/spawned_process.h"
+
 #include <juce_core/juce_core.h>
 
-#include <sys/types.h>
+#include <memory>
 
 namespace formats
 {
@@ -13,7 +15,7 @@ struct PrivateDisplay
     ~PrivateDisplay() { stop(); }
     void stop();
 
-    pid_t pid = -1;
+    std::unique_ptr<testing_support::SpawnedProcess> server;
     juce::String name;
 
     JUCE_DECLARE_NON_COPYABLE(PrivateDisplay)
