@@ -7,6 +7,7 @@
 #include "ui/control_texts.h"
 #include "ui/fonts.h"
 #include "ui/palette.h"
+#include "ui/queued_input_wake.h"
 #include "ui/settings_alert.h"
 
 namespace morlane
@@ -282,6 +283,8 @@ void Morlane_Editor::applyScale()
 
 void Morlane_Editor::timerCallback()
 {
+    // Input the display's connection took in while the framework asked it something.
+    QueuedInputWake::wakeIfInputWaits(*this);
     // The canvas repaints what the new play step and any edit changed.
     canvas.setPlayStep(context.currentStep.load(std::memory_order_relaxed));
     firstShown();
