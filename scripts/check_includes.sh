@@ -40,16 +40,17 @@ tests/support/state    engine state support/engine support/state                
 tests/support/ui       support/ui                                                   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
 tests/support/plugin   support/plugin                                               *
 tests/support/host     support/host                                                 * vst3
+tests/support/process  support/process                                              juce_core
 tests/engine           engine support/engine                                        juce_core juce_audio_basics
 tests/state            engine state support/engine support/state                    juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors
 tests/ui               engine state ui support/engine support/state support/ui      juce_core juce_audio_basics juce_events juce_data_structures juce_audio_processors juce_graphics juce_gui_basics juce_gui_extra
 tests/plugin           engine state ui plugin/shell support/engine support/state support/ui *
 tests/standalone       engine state ui plugin/shell standalone support/engine support/state support/ui support/plugin *
-tests/formats          engine state ui plugin/shell support/engine support/host support/plugin * lv2
+tests/formats          engine state ui plugin/shell support/engine support/host support/plugin support/process * lv2
 tests/fuzz             engine state ui plugin/shell support/state                   *
 tests/host             support/host                                                 * vst3
 tests/torture          support/engine support/host window                           * vst3
-tests/window           engine state ui plugin/shell standalone support/host support/plugin window * vst3
+tests/window           engine state ui plugin/shell standalone support/host support/plugin support/process window * vst3
 tests                                                                               *
 EOF
 )

@@ -1,11 +1,17 @@
+#include "framework_display.h"
 #include "window_harness.h"
 
 #include "engine/identity.h"
 #include "plugin/shell/processor.h"
 #include "plugin/shell/processor_editor.h"
 #include "ui/preset_controller.h"
+#include "ui/queued_input_wake.h"
+#include "window_layout.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <utility>
 
 namespace
 {
@@ -255,5 +261,59 @@ TEST(InProcessWindow, PresetNamePressesOpenTheLoadDialogOrTheFolder)
             controller.reset();
             EXPECT_EQ(openDialog("Save Preset"), nullptr) << "closing the strip closes its dialog";
         });
+}
+
+// A click that reaches the display's connection while the message thread asks
+// the display something (the framework's tooltip window does every eighth of
+// a second) is read into the connection's queue, where the event loop, which
+// wakes when the connection has something to read, does not see it. The wake
+// makes the connection readable; the window's timer wakes the loop so.
+TEST(InProcessWindow, AClickTakenInWhileTheDisplayWasAskedSomethingIsHandled)
+{
+    OpenWindow open;
+    ASSERT_NE(open.id, 0ul);
+    ASSERT_TRUE(waitUntil([&] { return screenshot(open.id).isValid(); }));
+    Pointer pointer(open.id);
+    pointer.moveTo(10, 330); // the background: no tooltip, nothing to repaint
+
+    // The message thread is held while the click comes, then asks the display;
+    // the wake is asked for there (woken) or left to the window's timer.
+    const auto clickWhileTheDisplayIsAsked = [&](juce::Point<int> at, bool wakeThere)
+    {
+        std::promise<void> held, clicked;
+        std::promise<std::pair<int, bool>> seen;
+        juce::MessageManager::callAsync(
+            [&]
+            {
+                held.set_value();
+                clicked.get_future().wait();
+                FrameworkDisplay::readIntoTheQueue();
+                const int queued = FrameworkDisplay::eventsQueued();
+                // Flushing the wake reads back what the display has sent by then: on a busy
+                // machine the wake itself may be read in before the loop sees it, and is sent
+                // again, as the window's timer does on its next tick.
+                bool woken = false;
+                for (int attempt = 0; wakeThere && !woken && attempt < 50; ++attempt)
+                    woken = morlane::QueuedInputWake::wakeIfInputWaits(*open.window) &&
+                            FrameworkDisplay::becomesReadable(100);
+                seen.set_value({queued, woken});
+            });
+        held.get_future().wait();
+        pointer.click(at.x, at.y);
+        clicked.set_value();
+        return seen.get_future().get();
+    };
+    const auto widthBecomes = [&](int width)
+    { return waitUntil([&] { return onMessageThread([&] { return open.window->getWidth(); }) == width; }); };
+
+    const auto first = clickWhileTheDisplayIsAsked(layout::scaleUp.getCentre(), true);
+    EXPECT_GT(first.first, 0) << "the click waits in the queue";
+    EXPECT_TRUE(first.second) << "a wake makes the connection readable";
+    EXPECT_TRUE(widthBecomes(968)) << "the scale-up click is handled";
+
+    juce::Thread::sleep(450); // no double click
+    const auto second = clickWhileTheDisplayIsAsked(layout::at(layout::scaleUp.getCentre(), 1.1f), false);
+    EXPECT_GT(second.first, 0);
+    EXPECT_TRUE(widthBecomes(1056)) << "the window's timer wakes the loop for the next one";
 }
 } // namespace
