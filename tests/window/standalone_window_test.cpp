@@ -11,12 +11,26 @@ namespace
 {
 using namespace window_test;
 
+// The application under test, made and destroyed on the message thread (also
+// when a failed check ends the test early).
+struct AppOnMessageThread
+{
+    AppOnMessageThread() : app(onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); })) {}
+    ~AppOnMessageThread()
+    {
+        onMessageThread([this] { app.reset(); });
+    }
+    StandaloneUnderTest* operator->() const { return app.get(); }
+
+    std::unique_ptr<StandaloneUnderTest> app;
+};
+
 // The Standalone's window on the X display, used as a musician does: play
 // with the play button, type a tempo, stop with the space bar. The processor
 // sees the transport throughout, and the window shows it.
 TEST(StandaloneWindow, PlayChangeTempoAndStop)
 {
-    auto app = onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); });
+    AppOnMessageThread app;
     const auto id = onMessageThread([&] { return app->windowId(); });
     ASSERT_NE(id, 0ul);
     auto& player = app->player();
@@ -70,8 +84,6 @@ TEST(StandaloneWindow, PlayChangeTempoAndStop)
     juce::Thread::sleep(600);
     EXPECT_EQ(transport.getBarAndBeat().bar, where.bar);
     EXPECT_EQ(transport.getBarAndBeat().beat, where.beat);
-
-    onMessageThread([&] { app.reset(); });
 }
 
 // With no host, the window's parameter edits are undone in the window: a drag
@@ -79,7 +91,7 @@ TEST(StandaloneWindow, PlayChangeTempoAndStop)
 // brings it again. The scale mark makes the window larger, its title bar too.
 TEST(StandaloneWindow, ParameterUndoAndATitleBarThatScales)
 {
-    auto app = onMessageThread([] { return std::make_unique<StandaloneUnderTest>(); });
+    AppOnMessageThread app;
     const auto id = onMessageThread([&] { return app->windowId(); });
     ASSERT_NE(id, 0ul);
     ASSERT_TRUE(waitUntil([&] { return screenshot(id).isValid(); }));
@@ -118,7 +130,5 @@ TEST(StandaloneWindow, ParameterUndoAndATitleBarThatScales)
             return std::pair{content.getHeight(), content.getEditor()->getBottom()};
         });
     EXPECT_GE(room.first, room.second) << "the plug-in's window keeps its whole height under the taller title bar";
-
-    onMessageThread([&] { app.reset(); });
 }
 } // namespace
