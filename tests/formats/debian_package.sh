@@ -67,7 +67,7 @@ vst3="$root/usr/lib/vst3/Pulsane v3.vst3"
 grep -E '^\[  PASSED  \]' "$work/host.log"
 
 "$root/usr/bin/pulsane-render" --make-test-signal -o "$work/in.wav" --seconds 1 --quiet || fail "packaged pulsane-render"
-"$root/usr/bin/pulsane-v3" --help | grep -q '^Usage: pulsane-v3' || fail "packaged pulsane-v3 --help"
+grep -q '^Usage: pulsane-v3' <<<"$("$root/usr/bin/pulsane-v3" --help)" || fail "packaged pulsane-v3 --help"
 built_lv2="$build_dir/plugin/PulsaneV3_artefacts/Release/LV2"
 built_vst3="$build_dir/plugin/PulsaneV3_artefacts/Release/VST3/Pulsane v3.vst3"
 "$runner" lv2 "$root/usr/lib/lv2" "$lv2_uri" "$work/in.wav" "$work/lv2-package.wav" || fail "packaged LV2 does not run"

@@ -38,10 +38,10 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 grep -q -x "Exec=$home/.local/bin/pulsane-v3 %F" "$entry" || { cat "$entry"; fail "the desktop entry does not start the installed program"; }
 grep -q -x "Icon=pulsane-v3" "$entry" || fail "the desktop entry names no icon"
-HOME="$home" "$home/.local/bin/pulsane-v3" --help | grep -q '^Usage: pulsane-v3' || fail "installed pulsane-v3 --help"
+grep -q '^Usage: pulsane-v3' <<<"$(HOME="$home" "$home/.local/bin/pulsane-v3" --help)" || fail "installed pulsane-v3 --help"
 
 # The installed tool runs from where it was installed.
-HOME="$home" "$home/.local/bin/pulsane-render" --help | grep -q -- '--start-ppq' || fail "installed pulsane-render --help"
+grep -q -- '--start-ppq' <<<"$(HOME="$home" "$home/.local/bin/pulsane-render" --help)" || fail "installed pulsane-render --help"
 
 # Installing again over the first install changes nothing about uninstalling.
 HOME="$home" "$source_dir/scripts/install.sh" --no-build --build-dir "$build_dir" >"$work/install.log" 2>&1 \

@@ -11,7 +11,7 @@ app="$1"
 render="$2"
 
 # The command line, answered before the framework starts (no display needed).
-DISPLAY= "$app" --help | grep -q '^Usage: pulsane-v3' || { echo "FAIL: --help"; exit 1; }
+grep -q '^Usage: pulsane-v3' <<<"$(DISPLAY= "$app" --help)" || { echo "FAIL: --help"; exit 1; }
 status=0
 DISPLAY= "$app" --no-such-option >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || { echo "FAIL: an unknown option exits with $status, not 2"; exit 1; }
