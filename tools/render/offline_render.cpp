@@ -308,9 +308,9 @@ juce::String OfflineRender::settingsText() const
 // The processors' buffers hold the main channels, then the sidechain's.
 struct OfflineRender::Buffers
 {
-    Buffers(int channels, int sidechainChannels, int triggerChannels)
-        : dry(channels, kBlockSize), sidechain(std::max(sidechainChannels, 1), kBlockSize),
-          wet(channels + sidechainChannels, kBlockSize), gain(1 + triggerChannels, kBlockSize)
+    Buffers(int channels, int sideChannels, int triggerChannels)
+        : dry(channels, kBlockSize), sidechain(std::max(sideChannels, 1), kBlockSize),
+          wet(channels + sideChannels, kBlockSize), gain(1 + triggerChannels, kBlockSize)
     {
     }
 

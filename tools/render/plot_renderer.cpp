@@ -193,7 +193,8 @@ void drawTriggerMarks(juce::Graphics& g, const std::vector<juce::int64>& trigger
     const float width = input.area.getWidth();
     for (const auto sample : triggers)
     {
-        const float x = input.area.getX() + static_cast<float>(static_cast<double>(sample) / length) * width;
+        const float x =
+            input.area.getX() + static_cast<float>(static_cast<double>(sample) / static_cast<double>(length)) * width;
         g.setColour(Colours::yellow.withAlpha(0.5f));
         g.drawVerticalLine(static_cast<int>(x), input.area.getY(), input.area.getBottom());
         g.setColour(Colours::yellow);
