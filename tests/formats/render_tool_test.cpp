@@ -714,9 +714,10 @@ juce::AudioBuffer<float> renderWithNotes(MorlaneTemplateAudioProcessor& processo
         block.clear();
         for (int c = 0; c < channels; ++c)
             block.copyFrom(c, 0, input, c, start, count);
-        for (int c = 0; c < extra; ++c)
-            block.copyFrom(channels + c, 0, *sidechain, c, start,
-                           std::clamp(sidechain->getNumSamples() - start, 0, count));
+        // A sidechain shorter than the input is silent after its end.
+        const int sideCount = std::clamp(extra > 0 ? sidechain->getNumSamples() - start : 0, 0, count);
+        for (int c = 0; c < extra && sideCount > 0; ++c)
+            block.copyFrom(channels + c, 0, *sidechain, c, start, sideCount);
         juce::MidiBuffer midi;
         for (const auto& [sample, note] : noteOns)
             if (sample >= start && sample < start + count)
