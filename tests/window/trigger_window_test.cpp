@@ -57,28 +57,6 @@ juce::Rectangle<int> popupMenuArea(const juce::Image& image)
     return area;
 }
 
-// The rows of a menu that hold text, top to bottom (bands thicker than a separator's line).
-std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::vector<juce::Rectangle<int>> rows;
-    int start = -1;
-    for (int y = area.getY(); y <= area.getBottom(); ++y)
-    {
-        bool text = false;
-        for (int x = area.getX() + 2; y < area.getBottom() && x < area.getRight() - 2 && !text; ++x)
-            text = image.getPixelAt(x, y).getBrightness() > 0.3f;
-        if (text && start < 0)
-            start = y;
-        if (!text && start >= 0)
-        {
-            if (y - start >= 4)
-                rows.emplace_back(area.getX(), start - 3, area.getWidth(), y - start + 6);
-            start = -1;
-        }
-    }
-    return rows;
-}
-
 // The right end of the text in an area: the last column with a pixel off the background.
 int textEnd(const juce::Image& image, juce::Rectangle<int> area)
 {

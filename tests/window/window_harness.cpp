@@ -278,6 +278,27 @@ int countDifferentPixels(const juce::Image& a, const juce::Image& b, juce::Recta
     return count;
 }
 
+std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<juce::Rectangle<int>> rows;
+    int start = -1;
+    for (int y = area.getY(); y <= area.getBottom(); ++y)
+    {
+        bool text = false;
+        for (int x = area.getX() + 2; y < area.getBottom() && x < area.getRight() - 2 && !text; ++x)
+            text = image.getPixelAt(x, y).getBrightness() > 0.3f;
+        if (text && start < 0)
+            start = y;
+        if (!text && start >= 0)
+        {
+            if (y - start >= 4) // not the separator's line
+                rows.emplace_back(area.getX(), start - 3, area.getWidth(), y - start + 6);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() const
 {
     const auto samples = samplePosition.load();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 // What the real-window tests need around a plug-in window: a message thread that
 // dispatches the window's events while the tests run on their own thread, an
@@ -132,6 +133,9 @@ juce::Image screenshot(unsigned long windowId, const juce::File& keepAs = {});
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 10);
 // Pixels of the area that differ by more than the tolerance between two images.
 int countDifferentPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 10);
+// The rows of a menu's items in an area, top to bottom: bands of lines that hold any text
+// (bright or dim), thicker than a separator's line.
+std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area);
 
 // A transport that plays at a fixed tempo from bar 1 and advances with every block.
 class FakePlayHead final : public juce::AudioPlayHead

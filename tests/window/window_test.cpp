@@ -230,7 +230,22 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
 
     const auto id = open();
     Pointer pointer(id);
+    // While the host plays, a value it sets reaches the plug-in with the next block: the
+    // preset is saved and loaded once the plug-in holds it (else the later one wins).
+    const auto pluginHoldsSwing = [&](float normalised)
+    {
+        return waitUntil(
+            [&]
+            {
+                const auto document = plugin->stateDocument();
+                auto* parameters = document != nullptr ? document->getChildByName("Parameters") : nullptr;
+                auto* swing = parameters != nullptr ? parameters->getChildByAttribute("id", "SequencerSwing") : nullptr;
+                return swing != nullptr &&
+                       std::abs(swing->getDoubleAttribute("value") - (20.0 + 60.0 * normalised)) < 0.01;
+            });
+    };
     plugin->setParameterValue(kSwing, 0.2f);
+    ASSERT_TRUE(pluginHoldsSwing(0.2f));
     const auto nameBefore = shot.getClippedImage(layout::presetName);
 
     pointer.click(layout::saveButton.getCentreX(), layout::saveButton.getCentreY());
@@ -249,6 +264,7 @@ TEST_F(RealWindow, SavesAndLoadsPresetsThroughTheFrameworksDialog)
         << "the name button shows \"Mine\"";
 
     plugin->setParameterValue(kSwing, 0.9f);
+    ASSERT_TRUE(pluginHoldsSwing(0.9f));
     pointer.click(layout::presetName.getCentreX(), layout::presetName.getCentreY());
     ASSERT_TRUE(useFileDialog("Load Preset", target, DialogOpens::atAnExistingFile)) << "the framework's load dialog";
     EXPECT_TRUE(waitUntil([&] { return std::abs(plugin->parameterValue(kSwing) - 0.2f) < 0.001f; }))
@@ -364,29 +380,6 @@ juce::Rectangle<int> popupMenuArea(const juce::Image& image)
 int brightTextIn(const juce::Image& image, juce::Rectangle<int> row)
 {
     return countPixels(image, row, layout::white, 50);
-}
-
-// The rows of a menu's items, top to bottom: bands of lines that hold any text (bright or dim),
-// thicker than a separator.
-std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::vector<juce::Rectangle<int>> rows;
-    int start = -1;
-    for (int y = area.getY(); y <= area.getBottom(); ++y)
-    {
-        bool text = false;
-        for (int x = area.getX() + 2; y < area.getBottom() && x < area.getRight() - 2 && !text; ++x)
-            text = image.getPixelAt(x, y).getBrightness() > 0.3f;
-        if (text && start < 0)
-            start = y;
-        if (!text && start >= 0)
-        {
-            if (y - start >= 4) // not the separator's line
-                rows.emplace_back(area.getX(), start - 3, area.getWidth(), y - start + 6);
-            start = -1;
-        }
-    }
-    return rows;
 }
 
 // Undo and redo as a user reaches them: Ctrl+Z and Ctrl+Shift+Z once a click
