@@ -19,7 +19,9 @@
 #   scripts/check_framework_reports.sh LOG
 set -euo pipefail
 
-allowed='juce_XmlElement\.cpp:(72|103)$|juce_linux_Messaging\.cpp:165$|juce_linux_JackAudio\.cpp:549$'
+# A place ends its line, or another thread's output follows it on the same line (the JACK
+# library prints its own error without waiting for the assertion's newline).
+allowed='(juce_XmlElement\.cpp:(72|103)|juce_linux_Messaging\.cpp:165|juce_linux_JackAudio\.cpp:549)([^0-9]|$)'
 if grep -n -E "JUCE Assertion failure|Leaked objects detected" "$1" | grep -v -E "$allowed"; then
   echo "framework assertion or leak reported in $1 (see above)" >&2
   exit 1
