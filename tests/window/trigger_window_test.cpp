@@ -45,18 +45,6 @@ int parameterNamed(HostedPlugin& host, const juce::String& name)
         });
 }
 
-// The popup menu's box: where its background colour (the palette's black, drawn nowhere else) is.
-juce::Rectangle<int> popupMenuArea(const juce::Image& image)
-{
-    juce::Rectangle<int> area;
-    const juce::Colour black{0xFF161616};
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (countPixels(image, {x, y, 1, 1}, black, 3) == 1)
-                area = area.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
-    return area;
-}
-
 // The right end of the text in an area: the last column with a pixel off the background.
 int textEnd(const juce::Image& image, juce::Rectangle<int> area)
 {

@@ -299,6 +299,17 @@ std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Recta
     return rows;
 }
 
+juce::Rectangle<int> popupMenuArea(const juce::Image& image)
+{
+    juce::Rectangle<int> area;
+    const juce::Colour black{0xFF161616};
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (countPixels(image, {x, y, 1, 1}, black, 3) == 1)
+                area = area.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
+    return area;
+}
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() const
 {
     const auto samples = samplePosition.load();

@@ -136,6 +136,9 @@ int countDifferentPixels(const juce::Image& a, const juce::Image& b, juce::Recta
 // The rows of a menu's items in an area, top to bottom: bands of lines that hold any text
 // (bright or dim), thicker than a separator's line.
 std::vector<juce::Rectangle<int>> menuRows(const juce::Image& image, juce::Rectangle<int> area);
+// An open popup menu's box: where its background colour (the palette's black, drawn nowhere
+// else) is.
+juce::Rectangle<int> popupMenuArea(const juce::Image& image);
 
 // A transport that plays at a fixed tempo from bar 1 and advances with every block.
 class FakePlayHead final : public juce::AudioPlayHead

@@ -364,18 +364,6 @@ TEST_F(RealWindow, PresetStripAddsTheExtensionAsksBeforeReplacingAndMarksEdits)
         << "the canvas edit was saved with the replace";
 }
 
-// The canvas menu's box: where its background colour (the palette's black, drawn nowhere else) is.
-juce::Rectangle<int> popupMenuArea(const juce::Image& image)
-{
-    juce::Rectangle<int> area;
-    const juce::Colour black{0xFF161616};
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (countPixels(image, {x, y, 1, 1}, black, 3) == 1)
-                area = area.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : area.getUnion({x, y, 1, 1});
-    return area;
-}
-
 // Text pixels of a menu row: bright for an item that can be chosen, dim for a greyed one.
 int brightTextIn(const juce::Image& image, juce::Rectangle<int> row)
 {

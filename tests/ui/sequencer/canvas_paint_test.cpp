@@ -19,6 +19,28 @@ using namespace morlane;
 
 namespace
 {
+// The largest difference of any channel between two images of one size, and where it is.
+struct PixelDifference
+{
+    int worst = 0;
+    juce::Point<int> where;
+};
+PixelDifference worstDifference(const juce::Image& shown, const juce::Image& expected)
+{
+    PixelDifference result;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const auto a = shown.getPixelAt(x, y);
+            const auto b = expected.getPixelAt(x, y);
+            const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                    std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
+            if (d > result.worst)
+                result = {d, {x, y}};
+        }
+    return result;
+}
+
 // Colours compared with a small tolerance for anti-aliasing and rounding.
 bool near(juce::Colour a, juce::Colour b, int tolerance)
 {
@@ -351,21 +373,7 @@ TEST_P(CanvasPaint, APlayStepTickLeavesWhatAFullPaintShows)
             rig.canvas.paintEntireComponent(g, true);
         }
         const auto full = testing_support::paintComponent(rig.canvas, scale);
-        int worst = 0;
-        juce::Point<int> where;
-        for (int y = 0; y < full.getHeight(); ++y)
-            for (int x = 0; x < full.getWidth(); ++x)
-            {
-                const auto a = ticked.getPixelAt(x, y);
-                const auto b = full.getPixelAt(x, y);
-                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
-                                        std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
-                if (d > worst)
-                {
-                    worst = d;
-                    where = {x, y};
-                }
-            }
+        const auto [worst, where] = worstDifference(ticked, full);
         EXPECT_LE(worst, 2) << "at " << where.toString() << " (image pixels)";
     }
 }
@@ -420,21 +428,7 @@ TEST_P(CanvasPaint, AfterEachEditItShowsWhatAFreshCanvasShows)
         fresh.setBounds(rig.canvas.getBounds());
         fresh.playStep = rig.canvas.playStep;
         const auto expected = testing_support::paintComponent(fresh, scale);
-        int worst = 0;
-        juce::Point<int> where;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-            {
-                const auto a = shown.getPixelAt(x, y);
-                const auto b = expected.getPixelAt(x, y);
-                const int d = std::max({std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
-                                        std::abs(a.getBlue() - b.getBlue()), std::abs(a.getAlpha() - b.getAlpha())});
-                if (d > worst)
-                {
-                    worst = d;
-                    where = {x, y};
-                }
-            }
+        const auto [worst, where] = worstDifference(shown, expected);
         // Within the rounding of drawing an edge clipped at a different place.
         EXPECT_LE(worst, 2) << "at " << where.toString() << " (image pixels)";
     }
